@@ -1,0 +1,64 @@
+// The one state object of the application: data paths, configuration, the
+// vault, which first view applies, and the two operations that change the
+// vault. Views subscribe to cambio() and redraw when it fires.
+#pragma once
+
+#include "base_de_datos.h"
+#include "configuracion.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace arcavo {
+
+class EstadoGeneral : public QObject {
+    Q_OBJECT
+
+public:
+    // The whole start-up: paths below the working directory, the configuration
+    // file read or created, the vault object left unread. Never throws.
+    explicit EstadoGeneral(QObject* parent = nullptr);
+
+    const std::optional<QString>& mensajeDeError() const { return _mensajeDeError; }
+    bool primerUso() const { return _primerUso; }
+    const QString& rutaDeDirectorioActual() const { return _rutaDeDirectorioActual; }
+    const QString& rutaDeConfiguracion() const { return _rutaDeConfiguracion; }
+    const QString& rutaDeBaseDeDatosPrincipal() const { return _rutaDeBaseDeDatosPrincipal; }
+    const QString& rutaDeDirectorioDeIconos() const { return _rutaDeDirectorioDeIconos; }
+    const Configuracion& configuracion() const { return _configuracion; }
+    BaseDeDatos& baseDeDatosActual() { return _baseDeDatosActual; }
+    const BaseDeDatos& baseDeDatosActual() const { return _baseDeDatosActual; }
+
+    // Creates and registers the first vault under the password exactly as
+    // typed, reads it back and announces the change. Errors are thrown on.
+    void crearBaseDeDatosPrincipal(const QString& clave);
+
+    // Adds or replaces the entry and rewrites the vault. Returns nothing on
+    // success and "[5732045872] Ocurrió un error" on failure; never throws.
+    std::optional<QString> guardarEntrada(const Entrada& entrada);
+
+    // A new entry for the open vault, with an identifier no element has.
+    Entrada nuevaEntrada() const;
+
+    // Tells every view that the state changed (also used by the unlock view).
+    void anunciarCambio();
+
+signals:
+    void cambio();
+
+private:
+    void _inicializarDirectorios();
+
+    std::optional<QString> _mensajeDeError;
+    bool _primerUso = false;
+    QString _rutaDeDirectorioActual;
+    QString _rutaDeConfiguracion;
+    QString _rutaDeBaseDeDatosPrincipal;
+    QString _rutaDeDirectorioDeIconos;
+    Configuracion _configuracion;
+    BaseDeDatos _baseDeDatosActual;
+};
+
+} // namespace arcavo

@@ -1,0 +1,180 @@
+#include "base_de_datos.h"
+
+#include "aleatorio.h"
+#include "archivos.h"
+#include "cifrado.h"
+#include "clave_maestra.h"
+#include "errores.h"
+#include "escritor_json.h"
+#include "mapa_json.h"
+#include "registro.h"
+#include "texto.h"
+
+namespace arcavo {
+
+namespace {
+
+// Decrypted bytes that are not valid UTF-8 are decoded with U+FFFD in place
+// of each malformed sequence and encoded again, as simdjson needs valid UTF-8.
+simdjson::padded_string textoJsonValido(const QByteArray& bytes)
+{
+    if (simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
+        return simdjson::padded_string(bytes.constData(), size_t(bytes.size()));
+    const QByteArray reparado = aUtf8(QString::fromUtf8(bytes));
+    return simdjson::padded_string(reparado.constData(), size_t(reparado.size()));
+}
+
+std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos)
+{
+    std::vector<Elemento> elementos;
+    for (auto item : lista) {
+        ondemand::object objeto;
+        const auto codigo = item.get_object().get(objeto);
+        if (codigo != simdjson::SUCCESS) {
+            if (!json::esErrorDeTipo(codigo))
+                json::comprobar(codigo);
+            throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>' (\"elementos\")")
+                                  .arg(json::nombreDeTipo(item)));
+        }
+        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
+    }
+    return elementos;
+}
+
+} // namespace
+
+void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
+{
+    if (_inicializada)
+        return;
+    _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    _inicializada = true;
+}
+
+void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
+{
+    QByteArray bytes = archivos::leer(_ruta);
+    QByteArray plano;
+    try {
+        plano = descifrarUtf8(claveMaestra, std::move(bytes));
+    } catch (const Error& error) {
+        if (error.texto().contains(QLatin1String("Invalid or corrupted pad block")))
+            throw Error(QStringLiteral("Contraseña no válida"));
+        throw;
+    }
+
+    const simdjson::padded_string texto = textoJsonValido(plano);
+    ondemand::parser parser;
+    ondemand::document documento;
+    json::comprobar(parser.iterate(texto).get(documento));
+    ondemand::object raiz;
+    const auto codigo = documento.get_object().get(raiz);
+    if (codigo != simdjson::SUCCESS) {
+        if (!json::esErrorDeTipo(codigo))
+            json::comprobar(codigo);
+        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'")
+                              .arg(json::nombreDeTipo(documento.get_value())));
+    }
+
+    // The elements are built aside and take the list's place only when the
+    // whole file has been read, so a failed read leaves the list as it was.
+    std::vector<Elemento> leidos;
+    bool hayElementos = false;
+    for (auto resultado : raiz) {
+        ondemand::field campo;
+        json::comprobar(std::move(resultado).get(campo));
+        std::string_view clave;
+        json::comprobar(campo.unescaped_key().get(clave));
+        if (clave != "elementos")
+            continue; // other members are skipped unread
+        ondemand::value& valor = campo.value();
+        ondemand::array lista;
+        const auto codigoLista = valor.get_array().get(lista);
+        if (codigoLista != simdjson::SUCCESS) {
+            if (!json::esErrorDeTipo(codigoLista))
+                json::comprobar(codigoLista);
+            throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'List<dynamic>' (\"elementos\")")
+                                  .arg(json::nombreDeTipo(valor)));
+        }
+        leidos = leerElementos(lista, rutaDeDirectorioDeIconos);
+        hayElementos = true;
+    }
+    if (!hayElementos)
+        throw ErrorDeTipo(QStringLiteral("type 'Null' is not a subtype of type 'List<dynamic>' (\"elementos\")"));
+    // Whatever follows the top-level object makes the text malformed.
+    if (documento.current_location().error() != simdjson::OUT_OF_BOUNDS)
+        throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
+
+    _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
+}
+
+QByteArray BaseDeDatos::toJson() const
+{
+    EscritorJson escritor;
+    // Roughly what a typical entry takes, so the buffer seldom grows.
+    escritor.reservar(64 + qsizetype(_elementos.size()) * 320);
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("elementos"));
+    escritor.abrirLista();
+    for (const Elemento& elemento : _elementos)
+        elemento.toJson(escritor);
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    return escritor.tomarResultado();
+}
+
+void BaseDeDatos::guardarEnDisco() const
+{
+    archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, toJson()), true);
+}
+
+void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
+{
+    auto posicion = std::find_if(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
+        return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+            && elemento.entrada->identificador == entrada.identificador;
+    });
+    const bool nueva = posicion == _elementos.end();
+    std::unique_ptr<Entrada> anterior;
+    if (nueva) {
+        _elementos.push_back(Elemento::deEntrada(entrada.copia()));
+    } else {
+        anterior = std::move(posicion->entrada);
+        posicion->entrada = std::make_unique<Entrada>(entrada.copia());
+    }
+
+    try {
+        guardarEnDisco();
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        if (nueva) {
+            _elementos.pop_back();
+        } else {
+            // The entry comes back with the values last saved, as a new object.
+            auto restaurada = std::make_unique<Entrada>(anterior->copia());
+            restaurada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+            posicion->entrada = std::move(restaurada);
+        }
+        throw;
+    }
+}
+
+bool BaseDeDatos::_identificadorEnUso(const QString& identificador) const
+{
+    return std::any_of(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
+        if (elemento.entrada && elemento.entrada->identificador == identificador)
+            return true;
+        return elemento.grupoDeEntradas && elemento.grupoDeEntradas->identificador == identificador;
+    });
+}
+
+Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
+                                  const std::function<QString()>& sorteo) const
+{
+    QString identificador = sorteo();
+    while (_identificadorEnUso(identificador))
+        identificador = sorteo();
+    return Entrada(rutaDeDirectorioDeIconos, identificador);
+}
+
+} // namespace arcavo

@@ -1,0 +1,7 @@
+#include "clave_maestra.h"
+
+namespace arcavo {
+
+QString claveMaestra;
+
+} // namespace arcavo

@@ -1,0 +1,131 @@
+#include "configuracion.h"
+
+#include "archivos.h"
+#include "base_de_datos.h"
+#include "clave_maestra.h"
+#include "errores.h"
+#include "escritor_json.h"
+#include "mapa_json.h"
+#include "registro.h"
+
+#include <QFileInfo>
+
+namespace arcavo {
+
+Configuracion::Configuracion(const QString& ruta)
+{
+    try {
+        inicializar(ruta);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[375230958] " + textoDeError(error);
+        mensajeDeError = QStringLiteral("[375230958] Error inesperado.");
+    }
+}
+
+void Configuracion::inicializar(const QString& ruta)
+{
+    try {
+        leerDesdeArchivo(ruta);
+    } catch (const ErrorArchivoNoEncontrado&) {
+        crearArchivo(ruta);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote()
+            << "[75230572] Error leyendo o creando archivo de configuración: " + textoDeError(error);
+        throw;
+    }
+}
+
+void Configuracion::leerDesdeArchivo(const QString& archivo)
+{
+    // simdjson rejects malformed UTF-8, so a file that is not UTF-8 fails here.
+    const QByteArray bytes = archivos::leer(archivo);
+    const simdjson::padded_string texto(bytes.constData(), size_t(bytes.size()));
+    ondemand::parser parser;
+    ondemand::document documento;
+    json::comprobar(parser.iterate(texto).get(documento));
+    ondemand::object raiz;
+    const auto codigo = documento.get_object().get(raiz);
+    if (codigo != simdjson::SUCCESS) {
+        if (!json::esErrorDeTipo(codigo))
+            json::comprobar(codigo);
+        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'")
+                              .arg(json::nombreDeTipo(documento.get_value())));
+    }
+    auto valor = raiz.find_field_unordered("basesDeDatos");
+    ondemand::array lista;
+    const auto codigoLista = valor.get_array().get(lista);
+    if (codigoLista != simdjson::SUCCESS) {
+        if (!json::esErrorDeTipo(codigoLista))
+            json::comprobar(codigoLista);
+        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'List<dynamic>' (\"basesDeDatos\")")
+                              .arg(json::nombreDeTipo(valor)));
+    }
+    for (auto item : lista) {
+        ondemand::object objeto;
+        const auto codigoItem = item.get_object().get(objeto);
+        if (codigoItem != simdjson::SUCCESS) {
+            if (!json::esErrorDeTipo(codigoItem))
+                json::comprobar(codigoItem);
+            throw ErrorDeTipo(QStringLiteral("type '%1' has no member \"ruta\"").arg(json::nombreDeTipo(item)));
+        }
+        auto miembro = objeto.find_field_unordered("ruta");
+        std::string_view ruta;
+        const auto codigoRuta = miembro.get_string().get(ruta);
+        if (codigoRuta != simdjson::SUCCESS) {
+            if (!json::esErrorDeTipo(codigoRuta))
+                json::comprobar(codigoRuta);
+            qCDebug(registroArcavo).noquote() << "[8762305236] tipo de dato inesperado: " + json::nombreDeTipo(miembro);
+            throw Error(QStringLiteral("[8762305236]"));
+        }
+        if (ruta.empty())
+            throw Error(QStringLiteral("[8762305235]"));
+        basesDeDatos.append({QString::fromUtf8(ruta.data(), qsizetype(ruta.size()))});
+    }
+}
+
+void Configuracion::crearArchivo(const QString& archivo)
+{
+    archivos::crearExclusivo(archivo, toJson());
+    archivoCreado = true;
+}
+
+QByteArray Configuracion::toJson() const
+{
+    EscritorJson escritor;
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("basesDeDatos"));
+    escritor.abrirLista();
+    for (const ConfiguracionBaseDeDatos& base : basesDeDatos) {
+        escritor.abrirObjeto();
+        escritor.miembro(QLatin1StringView("ruta"), base.ruta);
+        escritor.cerrarObjeto();
+    }
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    return escritor.tomarResultado();
+}
+
+void Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
+                                              const QString& rutaDeBaseDeDatosPrincipal, const QString& clave)
+{
+    claveMaestra = clave;
+
+    // A vault file at this path holds secrets whose registration was lost:
+    // it is set aside, never overwritten by the new empty vault.
+    if (QFileInfo::exists(rutaDeBaseDeDatosPrincipal)) {
+        const QString apartado = archivos::apartar(rutaDeBaseDeDatosPrincipal, QDateTime::currentDateTime());
+        qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + apartado;
+    }
+    BaseDeDatos(rutaDeBaseDeDatosPrincipal).guardarEnDisco();
+
+    basesDeDatos.append({rutaDeBaseDeDatosPrincipal});
+    try {
+        archivos::reemplazar(rutaDeConfiguracion, toJson(), false);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
+        basesDeDatos.removeLast();
+        throw;
+    }
+}
+
+} // namespace arcavo

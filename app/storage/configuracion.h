@@ -1,0 +1,42 @@
+// The configuration file: the list of vaults that exist. Read once at
+// start-up, created when missing, and rewritten when the first vault is made.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace arcavo {
+
+class ConfiguracionBaseDeDatos {
+public:
+    QString ruta; // full path of a vault file, never empty
+};
+
+class Configuracion {
+public:
+    // Reads the file, or creates it when missing. Never throws: a failure ends
+    // in mensajeDeError.
+    explicit Configuracion(const QString& ruta);
+
+    void inicializar(const QString& ruta);
+    void leerDesdeArchivo(const QString& archivo);
+    void crearArchivo(const QString& archivo);
+
+    // {"basesDeDatos":[{"ruta":...},...]} as compact UTF-8 JSON.
+    QByteArray toJson() const;
+
+    // Writes an empty vault under the password at rutaDeBaseDeDatosPrincipal
+    // and registers it in the file at rutaDeConfiguracion. A vault file already
+    // there is first set aside under a new name, never overwritten.
+    void crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
+                                   const QString& clave);
+
+    std::optional<QString> mensajeDeError;
+    bool archivoCreado = false;
+    QList<ConfiguracionBaseDeDatos> basesDeDatos;
+};
+
+} // namespace arcavo

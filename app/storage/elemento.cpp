@@ -1,0 +1,97 @@
+#include "elemento.h"
+
+#include "errores.h"
+#include "escritor_json.h"
+#include "mapa_json.h"
+#include "registro.h"
+
+namespace arcavo {
+
+QString textoDeTipo(ElementoInicialTipo tipo)
+{
+    return tipo == ElementoInicialTipo::entrada ? QStringLiteral("entrada") : QStringLiteral("grupoDeEntradas");
+}
+
+QString textoLargoDeTipo(ElementoInicialTipo tipo)
+{
+    return QStringLiteral("ElementoInicialTipo.") + textoDeTipo(tipo);
+}
+
+Elemento Elemento::deEntrada(Entrada entrada)
+{
+    Elemento elemento(ElementoInicialTipo::entrada);
+    elemento.entrada = std::make_unique<Entrada>(std::move(entrada));
+    return elemento;
+}
+
+namespace {
+
+// The "tipo" value as the log shows it: a string as it is, a scalar as its
+// JSON token, an array or object by its type name only.
+QString textoDelTipoLeido(simdjson::simdjson_result<ondemand::value> valor)
+{
+    if (valor.error() != simdjson::SUCCESS)
+        return QStringLiteral("null");
+    std::string_view texto;
+    if (valor.get_string().get(texto) == simdjson::SUCCESS)
+        return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
+    const QString tipo = json::nombreDeTipo(valor);
+    if (tipo == QLatin1String("List") || tipo == QLatin1String("Map"))
+        return tipo;
+    const std::string_view token = valor.raw_json_token();
+    return QString::fromUtf8(token.data(), qsizetype(token.size())).trimmed();
+}
+
+} // namespace
+
+Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa)
+{
+    auto tipo = mapa.objeto.find_field_unordered("tipo");
+    std::string_view texto;
+    const bool esTexto = tipo.get_string().get(texto) == simdjson::SUCCESS;
+    if (esTexto && texto == "entrada") {
+        ondemand::object objeto = json::leerObjeto(mapa.objeto, "entrada");
+        Elemento elemento(ElementoInicialTipo::entrada);
+        elemento.entrada = std::make_unique<Entrada>(Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
+        return elemento;
+    }
+    if (esTexto && texto == "grupoDeEntradas") {
+        ondemand::object objeto = json::leerObjeto(mapa.objeto, "grupoDeEntradas");
+        Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
+        elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas::fromJson(MapaJson{objeto}));
+        return elemento;
+    }
+    if (!esTexto && tipo.error() != simdjson::SUCCESS && !json::esErrorDeTipo(tipo.error()))
+        json::comprobar(tipo.error());
+    qCDebug(registroArcavo).noquote() << "[745923523] Tipo de elemento desconocido: " + textoDelTipoLeido(tipo);
+    throw Error(QStringLiteral("[745923523]"));
+}
+
+void Elemento::toJson(EscritorJson& escritor) const
+{
+    escritor.abrirObjeto();
+    escritor.miembro(QLatin1StringView("tipo"), textoDeTipo(_tipo));
+    escritor.clave(QLatin1StringView("entrada"));
+    if (_tipo == ElementoInicialTipo::entrada && entrada)
+        entrada->toJson(escritor);
+    else
+        escritor.nulo();
+    escritor.clave(QLatin1StringView("grupoDeEntradas"));
+    if (_tipo == ElementoInicialTipo::grupoDeEntradas && grupoDeEntradas)
+        grupoDeEntradas->toJson(escritor);
+    else
+        escritor.nulo();
+    escritor.cerrarObjeto();
+}
+
+QString Elemento::titulo() const
+{
+    if (_tipo == ElementoInicialTipo::entrada && entrada)
+        return entrada->titulo;
+    if (_tipo == ElementoInicialTipo::grupoDeEntradas && grupoDeEntradas)
+        return grupoDeEntradas->titulo;
+    qCDebug(registroArcavo).noquote() << "[73593463] Tipo de elemento desconocido: " + textoLargoDeTipo(_tipo);
+    return QStringLiteral("[73593463] Error.");
+}
+
+} // namespace arcavo

@@ -1,0 +1,44 @@
+// One element of a vault: an entry or a group of entries.
+#pragma once
+
+#include "entrada.h"
+#include "grupo_de_entradas.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace arcavo {
+
+enum class ElementoInicialTipo { entrada, grupoDeEntradas };
+
+// "entrada" or "grupoDeEntradas", as in the vault's JSON.
+QString textoDeTipo(ElementoInicialTipo tipo);
+// "ElementoInicialTipo.entrada", as in diagnostics.
+QString textoLargoDeTipo(ElementoInicialTipo tipo);
+
+class Elemento {
+public:
+    // An element of that kind with neither entry nor group yet.
+    explicit Elemento(ElementoInicialTipo tipo) : _tipo(tipo) {}
+    // The element that holds a newly saved entry.
+    static Elemento deEntrada(Entrada entrada);
+
+    // Throws ErrorDeTipo for a member of the wrong type and "[745923523]" for
+    // a kind that is neither "entrada" nor "grupoDeEntradas".
+    static Elemento fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa);
+    void toJson(EscritorJson& escritor) const;
+
+    ElementoInicialTipo tipo() const { return _tipo; }
+
+    // The title shown in the list.
+    QString titulo() const;
+
+    std::unique_ptr<Entrada> entrada;
+    std::unique_ptr<GrupoDeEntradas> grupoDeEntradas;
+
+private:
+    ElementoInicialTipo _tipo;
+};
+
+} // namespace arcavo

@@ -1,0 +1,54 @@
+#include "entrada.h"
+
+#include "escritor_json.h"
+#include "mapa_json.h"
+
+namespace arcavo {
+
+Entrada::Entrada(const QString& rutaDeDirectorioDeIconos, const QString& identificador)
+    : identificador(identificador), _rutaDeDirectorioDeIconos(rutaDeDirectorioDeIconos)
+{
+}
+
+Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa)
+{
+    // Read in this order, so that a type error names the first bad member.
+    Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa.objeto, "identificador"));
+    entrada.grupo = json::leerTexto(mapa.objeto, "grupo");
+    entrada.titulo = json::leerTexto(mapa.objeto, "titulo");
+    entrada.nombreDeUsuario = json::leerTexto(mapa.objeto, "nombreDeUsuario");
+    entrada.clave = json::leerTexto(mapa.objeto, "clave");
+    entrada.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
+    entrada.url = json::leerTexto(mapa.objeto, "url");
+    entrada.notas = json::leerTexto(mapa.objeto, "notas");
+    return entrada;
+}
+
+Entrada Entrada::copia() const
+{
+    Entrada otra(_rutaDeDirectorioDeIconos, identificador);
+    otra.grupo = grupo;
+    otra.titulo = titulo;
+    otra.nombreDeUsuario = nombreDeUsuario;
+    otra.clave = clave;
+    otra.correoElectronico = correoElectronico;
+    otra.url = url;
+    otra.notas = notas;
+    return otra;
+}
+
+void Entrada::toJson(EscritorJson& escritor) const
+{
+    escritor.abrirObjeto();
+    escritor.miembro(QLatin1StringView("identificador"), identificador);
+    escritor.miembro(QLatin1StringView("grupo"), grupo);
+    escritor.miembro(QLatin1StringView("titulo"), titulo);
+    escritor.miembro(QLatin1StringView("nombreDeUsuario"), nombreDeUsuario);
+    escritor.miembro(QLatin1StringView("clave"), clave);
+    escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
+    escritor.miembro(QLatin1StringView("url"), url);
+    escritor.miembro(QLatin1StringView("notas"), notas);
+    escritor.cerrarObjeto();
+}
+
+} // namespace arcavo

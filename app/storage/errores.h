@@ -1,0 +1,49 @@
+// The errors the vault storage raises. Their what() is the text that the
+// callers log and compare ("[8762305236]", "Contraseña no válida", ...).
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+
+namespace arcavo {
+
+// An error carrying one of the program's texts; what() gives it as UTF-8.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& texto)
+        : std::runtime_error(texto.toStdString()), _texto(texto) {}
+    const QString& texto() const { return _texto; }
+
+private:
+    QString _texto;
+};
+
+// A file or one of its folders does not exist. Kept apart so that "not
+// found" can be told from every other failure to read.
+class ErrorArchivoNoEncontrado : public Error {
+public:
+    using Error::Error;
+};
+
+// A JSON member that is missing or holds another type than expected.
+class ErrorDeTipo : public Error {
+public:
+    using Error::Error;
+};
+
+// The JSON text itself is malformed.
+class ErrorDeFormatoJson : public Error {
+public:
+    using Error::Error;
+};
+
+// The text of any exception, for the log lines that append it.
+inline QString textoDeError(const std::exception& error)
+{
+    if (auto* propio = dynamic_cast<const Error*>(&error))
+        return propio->texto();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace arcavo

@@ -1,0 +1,24 @@
+#include "grupo_de_entradas.h"
+
+#include "escritor_json.h"
+#include "mapa_json.h"
+
+namespace arcavo {
+
+GrupoDeEntradas GrupoDeEntradas::fromJson(const MapaJson& mapa)
+{
+    GrupoDeEntradas grupo;
+    grupo.identificador = json::leerTexto(mapa.objeto, "identificador");
+    grupo.titulo = json::leerTexto(mapa.objeto, "titulo");
+    return grupo;
+}
+
+void GrupoDeEntradas::toJson(EscritorJson& escritor) const
+{
+    escritor.abrirObjeto();
+    escritor.miembro(QLatin1StringView("identificador"), identificador);
+    escritor.miembro(QLatin1StringView("titulo"), titulo);
+    escritor.cerrarObjeto();
+}
+
+} // namespace arcavo

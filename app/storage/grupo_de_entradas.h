@@ -1,0 +1,21 @@
+// A group of entries. The program creates none; groups read from a vault
+// are kept and written back as they are.
+#pragma once
+
+#include <QString>
+
+namespace arcavo {
+
+class EscritorJson;
+struct MapaJson;
+
+class GrupoDeEntradas {
+public:
+    static GrupoDeEntradas fromJson(const MapaJson& mapa);
+    void toJson(EscritorJson& escritor) const;
+
+    QString identificador;
+    QString titulo;
+};
+
+} // namespace arcavo

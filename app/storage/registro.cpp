@@ -1,0 +1,3 @@
+#include "registro.h"
+
+Q_LOGGING_CATEGORY(registroArcavo, "arcavo")

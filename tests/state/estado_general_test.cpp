@@ -1,0 +1,179 @@
+#include "boveda_de_prueba.h"
+#include "clave_maestra.h"
+#include "directorio_temporal.h"
+#include "errores.h"
+#include "estado_general.h"
+#include "registro_capturado.h"
+#include "rutas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+class EstadoGeneralTest : public ::testing::Test {
+protected:
+    QString datos(const QString& nombre) const { return dir.ruta(QStringLiteral("datos/") + nombre); }
+
+    DirectorioTemporal dir;
+};
+
+// An entry through the state, filled with the given texts.
+Entrada entradaNueva(EstadoGeneral& estado, const QString& titulo, const QString& clave = QString(),
+                     const QString& notas = QString())
+{
+    Entrada entrada = estado.nuevaEntrada();
+    entrada.titulo = titulo;
+    entrada.clave = clave;
+    entrada.notas = notas;
+    return entrada;
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, FirstStartInAnEmptyFolder)
+{
+    EstadoGeneral estado;
+    const QString trabajo = QDir::toNativeSeparators(QDir::currentPath());
+    const QString s = separadorDeRuta;
+    EXPECT_EQ(estado.rutaDeDirectorioActual(), trabajo);
+    EXPECT_EQ(estado.rutaDeDirectorioDeIconos(), trabajo + s + "datos" + s + "icn");
+    EXPECT_EQ(estado.rutaDeConfiguracion(), trabajo + s + "datos" + s + "arcavo.arccf");
+    EXPECT_EQ(estado.rutaDeBaseDeDatosPrincipal(), trabajo + s + "datos" + s + "principal.arcbd");
+    EXPECT_FALSE(estado.mensajeDeError());
+    EXPECT_TRUE(estado.primerUso());
+    EXPECT_FALSE(estado.baseDeDatosActual().inicializada());
+    EXPECT_EQ(estado.baseDeDatosActual().ruta(), estado.rutaDeBaseDeDatosPrincipal());
+    // Only the configuration exists: no vault, no icon folder.
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("arcavo.arccf")});
+}
+
+TEST_F(EstadoGeneralTest, StartUpFactsFollowTheConfigurationFile)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray configuracion;
+        bool primerUso;
+        bool error;
+    } casos[] = {
+        {"empty list", R"({"basesDeDatos":[]})", true, false},
+        {"one vault, whose file is missing", R"({"basesDeDatos":[{"ruta":"/otra/parte.arcbd"}]})", false, false},
+        {"malformed", R"({"basesDeDatos":)", true, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        escribirArchivo(datos(QStringLiteral("arcavo.arccf")), caso.configuracion);
+        EstadoGeneral estado;
+        EXPECT_EQ(estado.primerUso(), caso.primerUso);
+        EXPECT_EQ(estado.mensajeDeError().has_value(), caso.error);
+        if (caso.error) {
+            EXPECT_EQ(*estado.mensajeDeError(), QStringLiteral("[375230958] Error inesperado."));
+        }
+        EXPECT_EQ(*leerArchivo(datos(QStringLiteral("arcavo.arccf"))), caso.configuracion);
+        EXPECT_FALSE(QFile::exists(datos(QStringLiteral("principal.arcbd"))));
+    }
+}
+
+TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
+{
+    EstadoGeneral estado;
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_FALSE(estado.primerUso());
+    EXPECT_TRUE(estado.baseDeDatosActual().inicializada());
+    EXPECT_TRUE(estado.baseDeDatosActual().elementos().empty());
+    EXPECT_EQ(leerArchivo(estado.rutaDeBaseDeDatosPrincipal())->size(), 32);
+    EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()),
+              R"({"basesDeDatos":[{"ruta":")" + estado.rutaDeBaseDeDatosPrincipal().toUtf8().replace("\\", "\\\\") + R"("}]})");
+
+    // The next start finds the vault registered and asks for the password.
+    EstadoGeneral siguiente;
+    EXPECT_FALSE(siguiente.primerUso());
+    EXPECT_FALSE(siguiente.mensajeDeError());
+}
+
+TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
+{
+    EstadoGeneral estado;
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    {
+        EscriturasQueFallan disco(4);
+        EXPECT_THROW(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), Error);
+    }
+    EXPECT_TRUE(estado.primerUso());
+    EXPECT_EQ(cambios.count(), 0);
+    EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()), QByteArray(R"({"basesDeDatos":[]})"));
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("arcavo.arccf")});
+}
+
+TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+
+    EXPECT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("correo"))), std::nullopt);
+    EXPECT_EQ(cambios.count(), 1);
+    ASSERT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
+    EXPECT_EQ(estado.baseDeDatosActual().elementos()[0].entrada->rutaDeDirectorioDeIconos(),
+              estado.rutaDeDirectorioDeIconos());
+
+    RegistroCapturado registro;
+    {
+        EscriturasQueFallan disco(1);
+        EXPECT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("banco"))),
+                  QStringLiteral("[5732045872] Ocurrió un error"));
+    }
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
+
+    // What is on disk opens in a new run with all that was saved.
+    claveMaestra = QStringLiteral("una clave larga");
+    EstadoGeneral siguiente;
+    siguiente.baseDeDatosActual().inicializar(siguiente.rutaDeDirectorioDeIconos());
+    EXPECT_EQ(siguiente.baseDeDatosActual().toJson(), estado.baseDeDatosActual().toJson());
+}
+
+TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
+{
+    const QString maestra = QStringLiteral("Maestra-Secreta-123");
+    const QString claveDeEntrada = QStringLiteral("ClaveDeEntrada-456");
+    const QString notas = QStringLiteral("NotaPrivada-789");
+    RegistroCapturado registro;
+    {
+        EstadoGeneral estado;
+        estado.crearBaseDeDatosPrincipal(maestra);
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("t"), claveDeEntrada, notas)), std::nullopt);
+    }
+    {
+        EstadoGeneral estado;
+        claveMaestra = QStringLiteral("equivocada");
+        EXPECT_THROW(estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos()), Error);
+        claveMaestra = maestra;
+        estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos());
+        Entrada editada = estado.baseDeDatosActual().elementos()[0].entrada->copia();
+        editada.clave = claveDeEntrada + QStringLiteral("-nueva");
+        EscriturasQueFallan disco(3);
+        EXPECT_TRUE(estado.guardarEntrada(editada));
+    }
+    // Damaged vault content is not echoed either.
+    escribirBoveda(datos(QStringLiteral("principal.arcbd")), maestra,
+                   R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"A","clave":")" + claveDeEntrada.toUtf8() + R"("}}]})");
+    {
+        EstadoGeneral estado;
+        EXPECT_THROW(estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos()), Error);
+    }
+
+    EXPECT_FALSE(registro.lineas().isEmpty());
+    for (const QString& secreto : {maestra, claveDeEntrada, notas})
+        EXPECT_FALSE(registro.todo().contains(secreto)) << registro.todo().toStdString();
+}

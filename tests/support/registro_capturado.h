@@ -1,0 +1,23 @@
+// Collects the development log's lines while it lives.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace arcavo::pruebas {
+
+class RegistroCapturado {
+public:
+    RegistroCapturado();
+    ~RegistroCapturado();
+    RegistroCapturado(const RegistroCapturado&) = delete;
+    RegistroCapturado& operator=(const RegistroCapturado&) = delete;
+
+    const QStringList& lineas() const;
+    // Whether some line contains the text.
+    bool contiene(const QString& texto) const;
+    // All lines in one text, for failure messages.
+    QString todo() const;
+};
+
+} // namespace arcavo::pruebas
