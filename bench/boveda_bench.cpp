@@ -1,11 +1,115 @@
-// Unlock and save of vaults of 1,000, 10,000 and 100,000 realistic entries.
+// Unlock (inicializar on a file) and one save (guardarEntrada of an edited
+// entry, atomic write included) for vaults of 1,000, 10,000 and 100,000
+// entries with realistic fields.
 #include "base_de_datos.h"
 #include "clave_maestra.h"
+#include "cifrado.h"
+#include "escritor_json.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <random>
+
 using namespace arcavo;
 
-int main(int argc, char** argv) { (void)argc; (void)argv; return 0; }
+namespace {
+
+const QString rutaIconos = QStringLiteral("/tmp/icn");
+
+QString textoAleatorio(std::mt19937& generador, int longitud, const QString& alfabeto)
+{
+    std::uniform_int_distribution<int> indice(0, int(alfabeto.size()) - 1);
+    QString texto(longitud, Qt::Uninitialized);
+    for (QChar& c : texto)
+        c = alfabeto[indice(generador)];
+    return texto;
+}
+
+// A vault file of n entries; every fifth entry has a note with non-ASCII text.
+QString crearBoveda(const QTemporaryDir& carpeta, int n)
+{
+    const QString ruta = carpeta.filePath(QStringLiteral("v%1.arcbd").arg(n));
+    if (QFile::exists(ruta))
+        return ruta;
+    std::mt19937 generador(n);
+    const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    const QString simbolos = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^_");
+    BaseDeDatos base(ruta);
+    EscritorJson escritor;
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("elementos"));
+    escritor.abrirLista();
+    for (int i = 0; i < n; ++i) {
+        Entrada entrada = base.nuevaEntrada(rutaIconos);
+        const QString sitio = textoAleatorio(generador, 8, letras);
+        entrada.titulo = QStringLiteral("Cuenta de ") + sitio;
+        entrada.nombreDeUsuario = textoAleatorio(generador, 10, letras);
+        entrada.clave = textoAleatorio(generador, 20, simbolos);
+        entrada.correoElectronico = entrada.nombreDeUsuario + QStringLiteral("@correo.example");
+        entrada.url = QStringLiteral("https://www.") + sitio + QStringLiteral(".example/acceso");
+        if (i % 5 == 0)
+            entrada.notas = QStringLiteral("Pregunta de seguridad: ¿nombre de tu mascota? Respuesta: Ñandú ") + sitio;
+        Elemento::deEntrada(std::move(entrada)).toJson(escritor);
+    }
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    QFile archivo(ruta);
+    archivo.open(QIODevice::WriteOnly);
+    archivo.write(cifrarUtf8(claveMaestra, escritor.tomarResultado()));
+    return ruta;
+}
+
+QTemporaryDir& carpeta()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Desbloquear(benchmark::State& estado)
+{
+    claveMaestra = QStringLiteral("una clave maestra de prueba");
+    const QString ruta = crearBoveda(carpeta(), int(estado.range(0)));
+    for (auto _ : estado) {
+        BaseDeDatos base(ruta);
+        base.inicializar(rutaIconos);
+        benchmark::DoNotOptimize(base.elementos().data());
+    }
+    estado.SetLabel(QStringLiteral("%1 KiB").arg(QFile(ruta).size() / 1024).toStdString());
+}
+
+void GuardarEntradaEditada(benchmark::State& estado)
+{
+    claveMaestra = QStringLiteral("una clave maestra de prueba");
+    const QString ruta = crearBoveda(carpeta(), int(estado.range(0)));
+    BaseDeDatos base(ruta);
+    base.inicializar(rutaIconos);
+    Entrada editada = base.elementos()[base.elementos().size() / 2].entrada->copia();
+    int vuelta = 0;
+    for (auto _ : estado) {
+        editada.clave = QStringLiteral("cambiada %1").arg(++vuelta);
+        base.guardarEntrada(rutaIconos, editada);
+    }
+}
+
+} // namespace
+
+BENCHMARK(Desbloquear)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GuardarEntradaEditada)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv)
+{
+    // With ARCAVO_BENCH_MEMORIA_CALIENTE set, freed memory stays with the
+    // allocator, so the loop measures the work itself and not the first-touch
+    // page faults that every iteration would otherwise pay again.
+    if (qEnvironmentVariableIsSet("ARCAVO_BENCH_MEMORIA_CALIENTE")) {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -38,7 +38,7 @@ void crearCarpetaDe(const QString& ruta)
 
 } // namespace
 
-QByteArray leer(const QString& ruta)
+QByteArray leer(const QString& ruta, qsizetype holgura)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
@@ -47,8 +47,11 @@ QByteArray leer(const QString& ruta)
             throw ErrorArchivoNoEncontrado(texto);
         throw Error(texto);
     }
-    QByteArray bytes = archivo.readAll();
-    if (archivo.error() != QFileDevice::NoError)
+    const qint64 tamano = archivo.size();
+    QByteArray bytes;
+    bytes.reserve(tamano + holgura);
+    bytes.resize(tamano);
+    if (archivo.read(bytes.data(), tamano) != tamano)
         throw Error(QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, archivo.errorString()));
     return bytes;
 }

@@ -12,8 +12,9 @@
 namespace arcavo::archivos {
 
 // All bytes of the file. A missing file or folder raises
-// ErrorArchivoNoEncontrado; any other failure raises Error.
-QByteArray leer(const QString& ruta);
+// ErrorArchivoNoEncontrado; any other failure raises Error. The buffer gets
+// room for holgura more bytes than the file holds (simdjson's padding).
+QByteArray leer(const QString& ruta, qsizetype holgura = 0);
 
 // Replaces the file's whole content atomically. Missing parent folders are
 // created only when crearCarpetas is set; otherwise a missing folder fails.

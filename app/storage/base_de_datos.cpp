@@ -14,14 +14,17 @@ namespace arcavo {
 
 namespace {
 
-// Decrypted bytes that are not valid UTF-8 are decoded with U+FFFD in place
-// of each malformed sequence and encoded again, as simdjson needs valid UTF-8.
-simdjson::padded_string textoJsonValido(const QByteArray& bytes)
+// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text; the
+// file is read into a buffer with that room and decrypted in place, so the
+// text is never copied. Bytes that are not valid UTF-8 are decoded with U+FFFD
+// in place of each malformed sequence and encoded again.
+QByteArray textoJsonValido(QByteArray plano)
 {
-    if (simdjson::validate_utf8(bytes.constData(), size_t(bytes.size())))
-        return simdjson::padded_string(bytes.constData(), size_t(bytes.size()));
-    const QByteArray reparado = aUtf8(QString::fromUtf8(bytes));
-    return simdjson::padded_string(reparado.constData(), size_t(reparado.size()));
+    if (!simdjson::validate_utf8(plano.constData(), size_t(plano.size())))
+        plano = aUtf8(QString::fromUtf8(plano));
+    if (plano.capacity() - plano.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        plano.reserve(plano.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    return plano;
 }
 
 std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos)
@@ -53,7 +56,7 @@ void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
 
 void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
 {
-    QByteArray bytes = archivos::leer(_ruta);
+    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING));
     QByteArray plano;
     try {
         plano = descifrarUtf8(claveMaestra, std::move(bytes));
@@ -63,10 +66,10 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
         throw;
     }
 
-    const simdjson::padded_string texto = textoJsonValido(plano);
+    const QByteArray texto = textoJsonValido(std::move(plano));
     ondemand::parser parser;
     ondemand::document documento;
-    json::comprobar(parser.iterate(texto).get(documento));
+    json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
     ondemand::object raiz;
     const auto codigo = documento.get_object().get(raiz);
     if (codigo != simdjson::SUCCESS) {

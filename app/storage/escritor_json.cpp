@@ -2,6 +2,8 @@
 
 #include "texto.h"
 
+#include <algorithm>
+
 namespace arcavo {
 
 namespace {
@@ -38,77 +40,86 @@ char* escribirEscape(char* destino, char16_t c)
 
 } // namespace
 
+void EscritorJson::reservar(qsizetype bytes)
+{
+    if (bytes > _salida.size())
+        _salida.resize(bytes);
+}
+
+char* EscritorJson::hueco(qsizetype n)
+{
+    if (_longitud + n > _salida.size())
+        _salida.resize(std::max(_salida.size() * 2, _longitud + n));
+    return _salida.data() + _longitud;
+}
+
+QByteArray EscritorJson::tomarResultado()
+{
+    _salida.resize(_longitud);
+    _longitud = 0;
+    _sinComa = true;
+    return std::move(_salida);
+}
+
 void EscritorJson::separar()
 {
     if (!_sinComa)
-        _salida.append(',');
+        *hueco(1) = ',', ++_longitud;
     _sinComa = false;
 }
 
-void EscritorJson::abrirObjeto()
+void EscritorJson::abrir(char signo)
 {
     separar();
-    _salida.append('{');
+    *hueco(1) = signo;
+    ++_longitud;
     _sinComa = true;
 }
 
-void EscritorJson::cerrarObjeto()
+void EscritorJson::cerrar(char signo)
 {
-    _salida.append('}');
-    _sinComa = false;
-}
-
-void EscritorJson::abrirLista()
-{
-    separar();
-    _salida.append('[');
-    _sinComa = true;
-}
-
-void EscritorJson::cerrarLista()
-{
-    _salida.append(']');
+    *hueco(1) = signo;
+    ++_longitud;
     _sinComa = false;
 }
 
 void EscritorJson::clave(QLatin1StringView nombre)
 {
     separar();
-    _salida.append('"');
-    _salida.append(nombre.data(), nombre.size());
-    _salida.append("\":", 2);
+    char* destino = hueco(nombre.size() + 3);
+    *destino++ = '"';
+    destino = std::copy(nombre.begin(), nombre.end(), destino);
+    *destino++ = '"';
+    *destino++ = ':';
+    _longitud = destino - _salida.constData();
     _sinComa = true;
 }
 
 void EscritorJson::nulo()
 {
     separar();
-    _salida.append("null", 4);
+    std::copy_n("null", 4, hueco(4));
+    _longitud += 4;
 }
 
 void EscritorJson::texto(QStringView valor)
 {
     separar();
     // Room for the worst case: every code unit escaped as \u00XX, plus quotes.
-    const qsizetype antes = _salida.size();
-    _salida.resize(antes + valor.size() * 6 + 2);
-    char* destino = _salida.data() + antes;
+    char* destino = hueco(valor.size() * 6 + 2);
     *destino++ = '"';
-    const char16_t* inicio = valor.utf16();
-    const char16_t* const fin = inicio + valor.size();
-    const char16_t* p = inicio;
+    const char16_t* p = valor.utf16();
+    const char16_t* const fin = p + valor.size();
     while (p < fin) {
-        if (!requiereEscape(*p)) {
-            ++p;
-            continue;
-        }
-        destino = escribirUtf8(destino, QStringView(inicio, p));
-        destino = escribirEscape(destino, *p);
-        inicio = ++p;
+        if (*p < 0x80 && !requiereEscape(*p))
+            *destino++ = char(*p++);
+        else if (requiereEscape(*p))
+            destino = escribirEscape(destino, *p++);
+        else
+            destino = escribirCaracterUtf8(destino, p, fin);
     }
-    destino = escribirUtf8(destino, QStringView(inicio, fin));
     *destino++ = '"';
-    _salida.resize(destino - _salida.constData());
+    _longitud = destino - _salida.constData();
 }
 
 } // namespace arcavo

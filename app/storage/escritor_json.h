@@ -10,10 +10,10 @@ namespace arcavo {
 
 class EscritorJson {
 public:
-    void abrirObjeto();
-    void cerrarObjeto();
-    void abrirLista();
-    void cerrarLista();
+    void abrirObjeto() { abrir('{'); }
+    void cerrarObjeto() { cerrar('}'); }
+    void abrirLista() { abrir('['); }
+    void cerrarLista() { cerrar(']'); }
 
     // Starts a member; the key is one of the program's own ASCII names.
     void clave(QLatin1StringView nombre);
@@ -27,14 +27,18 @@ public:
         texto(valor);
     }
 
-    void reservar(qsizetype bytes) { _salida.reserve(bytes); }
-    const QByteArray& resultado() const { return _salida; }
-    QByteArray tomarResultado() { return std::move(_salida); }
+    void reservar(qsizetype bytes);
+    QByteArray tomarResultado();
 
 private:
+    void abrir(char signo);
+    void cerrar(char signo);
+    // Makes room for n more bytes and returns where they go.
+    char* hueco(qsizetype n);
     void separar();
 
-    QByteArray _salida;
+    QByteArray _salida; // its size is the capacity in use; _longitud the bytes written
+    qsizetype _longitud = 0;
     // True right after '{', '[' or a key, where no comma may follow.
     bool _sinComa = true;
 };

@@ -30,31 +30,8 @@ char* escribirUtf8(char* destino, QStringView texto)
 {
     const char16_t* p = texto.utf16();
     const char16_t* const fin = p + texto.size();
-    while (p < fin) {
-        char32_t c = *p++;
-        if (c < 0x80) {
-            *destino++ = char(c);
-            continue;
-        }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            const bool alta = c <= 0xDBFF;
-            if (alta && p < fin && *p >= 0xDC00 && *p <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-            else
-                c = 0xFFFD;
-        }
-        if (c < 0x800) {
-            *destino++ = char(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *destino++ = char(0xE0 | (c >> 12));
-            *destino++ = char(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            *destino++ = char(0xF0 | (c >> 18));
-            *destino++ = char(0x80 | ((c >> 12) & 0x3F));
-            *destino++ = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        *destino++ = char(0x80 | (c & 0x3F));
-    }
+    while (p < fin)
+        destino = escribirCaracterUtf8(destino, p, fin);
     return destino;
 }
 

@@ -60,7 +60,7 @@ TEST(EscritorJson, WritesCompactEscapedUtf8)
     escritor.cerrarLista();
     escritor.cerrarLista();
     escritor.cerrarObjeto();
-    EXPECT_EQ(escritor.resultado(),
+    EXPECT_EQ(escritor.tomarResultado(),
               QByteArray(R"({"a":"com\"illas \\ barra / ñ 😀 )" "\x7f" R"(","b":"\b\f\n\r\t\u0001\u001f","c":[null,")"
                          "\xEF\xBF\xBD" R"(",{},[]]})"));
 }
