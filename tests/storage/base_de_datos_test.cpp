@@ -270,6 +270,18 @@ TEST_F(BaseDeDatosTest, SavingAppendsNewEntriesAndReplacesByIdentifier)
     EXPECT_EQ(releida.toJson(), base.toJson());
 }
 
+TEST_F(BaseDeDatosTest, LoneSurrogateIsSavedAsReplacementCharacter)
+{
+    BaseDeDatos base = leer(R"({"elementos":[]})");
+    Entrada entrada = entradaCon(base, QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"));
+    base.guardarEntrada(rutaIconos, entrada);
+
+    BaseDeDatos releida(rutaBoveda());
+    releida.inicializar(rutaIconos);
+    EXPECT_EQ(releida.elementos()[0].entrada->titulo, QStringLiteral("a\uFFFDb"));
+    EXPECT_TRUE(leerBoveda(rutaBoveda(), claveMaestra).contains("\"titulo\":\"a\xEF\xBF\xBD" "b\""));
+}
+
 TEST_F(BaseDeDatosTest, NewIdentifiersAvoidEveryElementOfTheVault)
 {
     BaseDeDatos base = leer(R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "a") + "," + grupo + "]}");
