@@ -31,14 +31,7 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaD
 {
     std::vector<Elemento> elementos;
     for (auto item : lista) {
-        ondemand::object objeto;
-        const auto codigo = item.get_object().get(objeto);
-        if (codigo != simdjson::SUCCESS) {
-            if (!json::esErrorDeTipo(codigo))
-                json::comprobar(codigo);
-            throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>' (\"elementos\")")
-                                  .arg(json::nombreDeTipo(item)));
-        }
+        ondemand::object objeto = json::comoObjeto(item, "elementos");
         elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
     }
     return elementos;
@@ -70,14 +63,7 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
     ondemand::parser parser;
     ondemand::document documento;
     json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
-    ondemand::object raiz;
-    const auto codigo = documento.get_object().get(raiz);
-    if (codigo != simdjson::SUCCESS) {
-        if (!json::esErrorDeTipo(codigo))
-            json::comprobar(codigo);
-        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'")
-                              .arg(json::nombreDeTipo(documento.get_value())));
-    }
+    ondemand::object raiz = json::objetoRaiz(documento);
 
     // The elements are built aside and take the list's place only when the
     // whole file has been read, so a failed read leaves the list as it was.
@@ -90,15 +76,7 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
         json::comprobar(campo.unescaped_key().get(clave));
         if (clave != "elementos")
             continue; // other members are skipped unread
-        ondemand::value& valor = campo.value();
-        ondemand::array lista;
-        const auto codigoLista = valor.get_array().get(lista);
-        if (codigoLista != simdjson::SUCCESS) {
-            if (!json::esErrorDeTipo(codigoLista))
-                json::comprobar(codigoLista);
-            throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'List<dynamic>' (\"elementos\")")
-                                  .arg(json::nombreDeTipo(valor)));
-        }
+        ondemand::array lista = json::comoLista(campo.value(), "elementos");
         leidos = leerElementos(lista, rutaDeDirectorioDeIconos);
         hayElementos = true;
     }

@@ -43,37 +43,15 @@ void Configuracion::leerDesdeArchivo(const QString& archivo)
     ondemand::parser parser;
     ondemand::document documento;
     json::comprobar(parser.iterate(texto).get(documento));
-    ondemand::object raiz;
-    const auto codigo = documento.get_object().get(raiz);
-    if (codigo != simdjson::SUCCESS) {
-        if (!json::esErrorDeTipo(codigo))
-            json::comprobar(codigo);
-        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'Map<String, dynamic>'")
-                              .arg(json::nombreDeTipo(documento.get_value())));
-    }
-    auto valor = raiz.find_field_unordered("basesDeDatos");
-    ondemand::array lista;
-    const auto codigoLista = valor.get_array().get(lista);
-    if (codigoLista != simdjson::SUCCESS) {
-        if (!json::esErrorDeTipo(codigoLista))
-            json::comprobar(codigoLista);
-        throw ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type 'List<dynamic>' (\"basesDeDatos\")")
-                              .arg(json::nombreDeTipo(valor)));
-    }
+    ondemand::object raiz = json::objetoRaiz(documento);
+    ondemand::array lista = json::comoLista(raiz.find_field_unordered("basesDeDatos"), "basesDeDatos");
     for (auto item : lista) {
-        ondemand::object objeto;
-        const auto codigoItem = item.get_object().get(objeto);
-        if (codigoItem != simdjson::SUCCESS) {
-            if (!json::esErrorDeTipo(codigoItem))
-                json::comprobar(codigoItem);
-            throw ErrorDeTipo(QStringLiteral("type '%1' has no member \"ruta\"").arg(json::nombreDeTipo(item)));
-        }
+        ondemand::object objeto = json::comoObjeto(item, "basesDeDatos");
         auto miembro = objeto.find_field_unordered("ruta");
         std::string_view ruta;
         const auto codigoRuta = miembro.get_string().get(ruta);
         if (codigoRuta != simdjson::SUCCESS) {
-            if (!json::esErrorDeTipo(codigoRuta))
-                json::comprobar(codigoRuta);
+            json::exigirErrorDeTipo(codigoRuta);
             qCDebug(registroArcavo).noquote() << "[8762305236] tipo de dato inesperado: " + json::nombreDeTipo(miembro);
             throw Error(QStringLiteral("[8762305236]"));
         }

@@ -50,19 +50,19 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
     std::string_view texto;
     const bool esTexto = tipo.get_string().get(texto) == simdjson::SUCCESS;
     if (esTexto && texto == "entrada") {
-        ondemand::object objeto = json::leerObjeto(mapa.objeto, "entrada");
+        ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("entrada"), "entrada");
         Elemento elemento(ElementoInicialTipo::entrada);
         elemento.entrada = std::make_unique<Entrada>(Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
         return elemento;
     }
     if (esTexto && texto == "grupoDeEntradas") {
-        ondemand::object objeto = json::leerObjeto(mapa.objeto, "grupoDeEntradas");
+        ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("grupoDeEntradas"), "grupoDeEntradas");
         Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
         elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas::fromJson(MapaJson{objeto}));
         return elemento;
     }
-    if (!esTexto && tipo.error() != simdjson::SUCCESS && !json::esErrorDeTipo(tipo.error()))
-        json::comprobar(tipo.error());
+    if (!esTexto && tipo.error() != simdjson::SUCCESS)
+        json::exigirErrorDeTipo(tipo.error());
     qCDebug(registroArcavo).noquote() << "[745923523] Tipo de elemento desconocido: " + textoDelTipoLeido(tipo);
     throw Error(QStringLiteral("[745923523]"));
 }

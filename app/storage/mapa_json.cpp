@@ -4,17 +4,26 @@ namespace arcavo::json {
 
 namespace {
 
-ErrorDeTipo errorDeTipo(std::string_view clave, const QString& esperado, const QString& hallado)
+// A missing member or a value of another type, as opposed to malformed text.
+bool esErrorDeTipo(simdjson::error_code codigo)
 {
-    return ErrorDeTipo(QStringLiteral("type '%1' is not a subtype of type '%2' (\"%3\")")
-                           .arg(hallado, esperado, QString::fromUtf8(clave.data(), clave.size())));
+    return codigo == simdjson::INCORRECT_TYPE || codigo == simdjson::NO_SUCH_FIELD;
 }
 
 } // namespace
 
-bool esErrorDeTipo(simdjson::error_code codigo)
+void exigirErrorDeTipo(simdjson::error_code codigo)
 {
-    return codigo == simdjson::INCORRECT_TYPE || codigo == simdjson::NO_SUCH_FIELD;
+    if (!esErrorDeTipo(codigo))
+        comprobar(codigo);
+}
+
+void fallarPorTipo(std::string_view miembro, const char* esperado, const QString& hallado)
+{
+    QString texto = QStringLiteral("type '%1' is not a subtype of type '%2'").arg(hallado, QLatin1String(esperado));
+    if (!miembro.empty())
+        texto += QStringLiteral(" (\"%1\")").arg(QString::fromUtf8(miembro.data(), qsizetype(miembro.size())));
+    throw ErrorDeTipo(texto);
 }
 
 QString nombreDeTipo(simdjson::simdjson_result<ondemand::value>& resultado)
@@ -52,23 +61,22 @@ QString leerTexto(ondemand::object& objeto, std::string_view clave)
     auto valor = objeto.find_field_unordered(clave);
     std::string_view texto;
     const auto codigo = valor.get_string().get(texto);
-    if (codigo == simdjson::SUCCESS)
-        return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
-    if (!esErrorDeTipo(codigo))
-        comprobar(codigo);
-    throw errorDeTipo(clave, QStringLiteral("String"), nombreDeTipo(valor));
+    if (codigo != simdjson::SUCCESS) {
+        exigirErrorDeTipo(codigo);
+        fallarPorTipo(clave, "String", nombreDeTipo(valor));
+    }
+    return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
 }
 
-ondemand::object leerObjeto(ondemand::object& objeto, std::string_view clave)
+ondemand::object objetoRaiz(ondemand::document& documento)
 {
-    auto valor = objeto.find_field_unordered(clave);
-    ondemand::object resultado;
-    const auto codigo = valor.get_object().get(resultado);
-    if (codigo == simdjson::SUCCESS)
-        return resultado;
-    if (!esErrorDeTipo(codigo))
-        comprobar(codigo);
-    throw errorDeTipo(clave, QStringLiteral("Map<String, dynamic>"), nombreDeTipo(valor));
+    ondemand::object raiz;
+    const auto codigo = documento.get_object().get(raiz);
+    if (codigo != simdjson::SUCCESS) {
+        exigirErrorDeTipo(codigo);
+        fallarPorTipo({}, "Map<String, dynamic>", nombreDeTipo(documento.get_value()));
+    }
+    return raiz;
 }
 
 } // namespace arcavo::json

@@ -34,15 +34,45 @@ inline QString nombreDeTipo(simdjson::simdjson_result<ondemand::value>&& resulta
     return nombreDeTipo(resultado);
 }
 
+// For a failed conversion: returns when the value merely has another type, and
+// raises ErrorDeFormatoJson when the text is malformed (the value must then not
+// be looked at again).
+void exigirErrorDeTipo(simdjson::error_code codigo);
+
+// Raises ErrorDeTipo naming the member, the expected type and the one found.
+[[noreturn]] void fallarPorTipo(std::string_view miembro, const char* esperado, const QString& hallado);
+
+// The value as an object or a list; ErrorDeTipo when it is missing, null or
+// of another type. Takes a value or a lookup's result.
+template <typename Valor>
+ondemand::object comoObjeto(Valor&& valor, std::string_view miembro)
+{
+    ondemand::object objeto;
+    const auto codigo = valor.get_object().get(objeto);
+    if (codigo != simdjson::SUCCESS) {
+        exigirErrorDeTipo(codigo);
+        fallarPorTipo(miembro, "Map<String, dynamic>", nombreDeTipo(valor));
+    }
+    return objeto;
+}
+
+template <typename Valor>
+ondemand::array comoLista(Valor&& valor, std::string_view miembro)
+{
+    ondemand::array lista;
+    const auto codigo = valor.get_array().get(lista);
+    if (codigo != simdjson::SUCCESS) {
+        exigirErrorDeTipo(codigo);
+        fallarPorTipo(miembro, "List<dynamic>", nombreDeTipo(valor));
+    }
+    return lista;
+}
+
 // The member's string, or ErrorDeTipo when it is missing, null or of another type.
 QString leerTexto(ondemand::object& objeto, std::string_view clave);
 
-// The member's object, or ErrorDeTipo when it is missing, null or of another type.
-ondemand::object leerObjeto(ondemand::object& objeto, std::string_view clave);
-
-// Whether a failure code means "this value has another type" rather than
-// "the text is not JSON".
-bool esErrorDeTipo(simdjson::error_code codigo);
+// The document's top-level object, or ErrorDeTipo.
+ondemand::object objetoRaiz(ondemand::document& documento);
 
 } // namespace json
 } // namespace arcavo
