@@ -1,0 +1,17 @@
+// One run of arcavo-cli, from its arguments to its exit code and output.
+#pragma once
+
+#include "consola.h"
+
+#include <QStringList>
+
+namespace arcavo::cli {
+
+class FuenteDeSecretos;
+
+// Runs the command line (without the program's name). Nothing is written
+// to the terminal here except the prompts for secrets; the caller writes the
+// result's output.
+Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos);
+
+} // namespace arcavo::cli
