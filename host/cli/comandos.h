@@ -17,6 +17,7 @@ class FuenteDeSecretos;
 class Contexto {
 public:
     Contexto(const Orden& orden, FuenteDeSecretos& secretos) : orden(orden), secretos(secretos) {}
+    ~Contexto();
 
     // The core, started the first time a command asks for it.
     Sesion& sesion();
@@ -29,6 +30,10 @@ public:
     const Orden& orden;
     FuenteDeSecretos& secretos;
     QByteArray salida;
+    // Cleared when the process ends right after the command: the vault read
+    // is then left to the operating system instead of being freed entry by
+    // entry.
+    bool liberarSesion = true;
 
 private:
     std::unique_ptr<Sesion> _sesion;

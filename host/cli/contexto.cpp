@@ -2,6 +2,12 @@
 
 namespace arcavo::cli {
 
+Contexto::~Contexto()
+{
+    if (!liberarSesion)
+        (void)_sesion.release();
+}
+
 Sesion& Contexto::sesion()
 {
     if (!_sesion)

@@ -35,7 +35,7 @@ void despachar(Contexto& contexto)
 
 } // namespace
 
-Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos)
+Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bool liberarMemoria)
 {
     Orden orden;
     try {
@@ -47,6 +47,7 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos)
         return {exito, aUtf8(textoDeUso(orden.comando)), {}};
 
     Contexto contexto(orden, secretos);
+    contexto.liberarSesion = liberarMemoria;
     auto fallar = [&](int codigo, const QByteArray& mensaje) {
         if (Sesion* sesion = contexto.sesionIniciada())
             sesion->deshacerArranque();

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         argumentos.append(QString::fromLocal8Bit(argv[i]));
     arcavo::cli::SecretosDeConsola secretos;
-    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos);
+    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, false);
     escribir(stdout, resultado.salida);
     escribir(stderr, resultado.error);
     return resultado.codigo;

@@ -3,6 +3,7 @@
 #include "clave_maestra.h"
 #include "consola.h"
 #include "errores.h"
+#include "memoria.h"
 #include "registro.h"
 #include "secretos.h"
 
@@ -41,6 +42,7 @@ void Sesion::desbloquear(FuenteDeSecretos& secretos)
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
     claveMaestra = *clave;
+    prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
     try {
         _estado->baseDeDatosActual().inicializar(_estado->rutaDeDirectorioDeIconos());
         _estado->anunciarCambio();
