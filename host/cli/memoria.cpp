@@ -19,8 +19,9 @@ constexpr std::uintptr_t paginaGrande = std::uintptr_t(2) << 20;
 
 // The decrypted text, simdjson's structural index (4 bytes per byte of text,
 // mostly untouched) and string buffer, the records' UTF-16 texts, and the
-// encoded and encrypted copies a save makes: measured at about 11 times the
-// file's size of address space, of which about 5 are touched.
+// encoded and encrypted copies a save makes: listar and agregar on 100,000
+// entries need between 8 and 10 times the file's size of heap, of which
+// about 5 are touched. Address space that is never touched costs nothing.
 constexpr qint64 factorDeReserva = 12;
 constexpr qint64 reservaMinima = qint64(32) << 20;
 
