@@ -55,6 +55,15 @@ QString directorioConBoveda(int n)
     return directorio;
 }
 
+// ARCAVO_BENCH_PROGRAMA runs another build of arcavo-cli, to compare two.
+const std::string& programa()
+{
+    static const std::string ruta = qEnvironmentVariableIsSet("ARCAVO_BENCH_PROGRAMA")
+        ? qEnvironmentVariable("ARCAVO_BENCH_PROGRAMA").toStdString()
+        : std::string(ARCAVO_CLI);
+    return ruta;
+}
+
 // What one run of arcavo-cli cost: wall time, and the process's own CPU
 // time and page faults, which other load on the machine disturbs less.
 struct Costo {
@@ -63,6 +72,7 @@ struct Costo {
     long fallos = 0;
 };
 
+// Runs arcavo-cli in the directory, with the password file as its input.
 Costo ejecutar(const QString& directorio, const std::vector<std::string>& argumentos)
 {
     const QByteArray carpetaBytes = directorio.toUtf8();
@@ -73,7 +83,7 @@ Costo ejecutar(const QString& directorio, const std::vector<std::string>& argume
     posix_spawn_file_actions_addopen(&acciones, 0, entrada.constData(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(ARCAVO_CLI)};
+    std::vector<char*> argv{const_cast<char*>(programa().c_str())};
     for (const std::string& argumento : argumentos)
         argv.push_back(const_cast<char*>(argumento.c_str()));
     argv.push_back(nullptr);
@@ -82,7 +92,7 @@ Costo ejecutar(const QString& directorio, const std::vector<std::string>& argume
     pid_t proceso = 0;
     int estado = -1;
     rusage uso = {};
-    if (posix_spawn(&proceso, ARCAVO_CLI, &acciones, nullptr, argv.data(), environ) == 0)
+    if (posix_spawn(&proceso, programa().c_str(), &acciones, nullptr, argv.data(), environ) == 0)
         wait4(proceso, &estado, 0, &uso);
     const auto fin = std::chrono::steady_clock::now();
     posix_spawn_file_actions_destroy(&acciones);
