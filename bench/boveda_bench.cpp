@@ -2,9 +2,8 @@
 // entry, atomic write included) for vaults of 1,000, 10,000 and 100,000
 // entries with realistic fields.
 #include "base_de_datos.h"
+#include "boveda_realista.h"
 #include "clave_maestra.h"
-#include "cifrado.h"
-#include "escritor_json.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <random>
 
 using namespace arcavo;
 
@@ -20,46 +18,12 @@ namespace {
 
 const QString rutaIconos = QStringLiteral("/tmp/icn");
 
-QString textoAleatorio(std::mt19937& generador, int longitud, const QString& alfabeto)
-{
-    std::uniform_int_distribution<int> indice(0, int(alfabeto.size()) - 1);
-    QString texto(longitud, Qt::Uninitialized);
-    for (QChar& c : texto)
-        c = alfabeto[indice(generador)];
-    return texto;
-}
-
-// A vault file of n entries; every fifth entry has a note with non-ASCII text.
+// A vault file of n entries, written once per run of the benchmark.
 QString crearBoveda(const QTemporaryDir& carpeta, int n)
 {
     const QString ruta = carpeta.filePath(QStringLiteral("v%1.arcbd").arg(n));
-    if (QFile::exists(ruta))
-        return ruta;
-    std::mt19937 generador(n);
-    const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    const QString simbolos = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^_");
-    BaseDeDatos base(ruta);
-    EscritorJson escritor;
-    escritor.abrirObjeto();
-    escritor.clave(QLatin1StringView("elementos"));
-    escritor.abrirLista();
-    for (int i = 0; i < n; ++i) {
-        Entrada entrada = base.nuevaEntrada(rutaIconos);
-        const QString sitio = textoAleatorio(generador, 8, letras);
-        entrada.titulo = QStringLiteral("Cuenta de ") + sitio;
-        entrada.nombreDeUsuario = textoAleatorio(generador, 10, letras);
-        entrada.clave = textoAleatorio(generador, 20, simbolos);
-        entrada.correoElectronico = entrada.nombreDeUsuario + QStringLiteral("@correo.example");
-        entrada.url = QStringLiteral("https://www.") + sitio + QStringLiteral(".example/acceso");
-        if (i % 5 == 0)
-            entrada.notas = QStringLiteral("Pregunta de seguridad: ¿nombre de tu mascota? Respuesta: Ñandú ") + sitio;
-        Elemento::deEntrada(std::move(entrada)).toJson(escritor);
-    }
-    escritor.cerrarLista();
-    escritor.cerrarObjeto();
-    QFile archivo(ruta);
-    archivo.open(QIODevice::WriteOnly);
-    archivo.write(cifrarUtf8(claveMaestra, escritor.tomarResultado()));
+    if (!QFile::exists(ruta))
+        bench::escribirBovedaRealista(ruta, n);
     return ruta;
 }
 

@@ -1,0 +1,144 @@
+#include "argumentos.h"
+
+#include "consola.h"
+
+#include <QLatin1StringView>
+
+#include <vector>
+
+namespace arcavo::cli {
+
+namespace {
+
+struct Opcion {
+    QLatin1StringView nombre;
+    bool conValor;
+};
+
+struct Definicion {
+    QLatin1StringView comando;
+    int posicionales;
+    QLatin1StringView nombreDelPosicional;
+    std::vector<Opcion> opciones;
+};
+
+const std::vector<Opcion> opcionesDeEntrada = {
+    {QLatin1StringView("titulo"), true}, {QLatin1StringView("usuario"), true},
+    {QLatin1StringView("correo"), true}, {QLatin1StringView("url"), true},
+    {QLatin1StringView("notas"), true},  {QLatin1StringView("clave"), false},
+};
+
+const std::vector<Definicion>& definiciones()
+{
+    static const std::vector<Definicion> lista = {
+        {QLatin1StringView("crear"), 0, {}, {}},
+        {QLatin1StringView("listar"), 0, {}, {}},
+        {QLatin1StringView("mostrar"), 1, QLatin1StringView("ID"), {{QLatin1StringView("campo"), true}}},
+        {QLatin1StringView("agregar"), 0, {}, opcionesDeEntrada},
+        {QLatin1StringView("editar"), 1, QLatin1StringView("ID"), opcionesDeEntrada},
+    };
+    return lista;
+}
+
+bool esAyuda(const QString& argumento)
+{
+    return argumento == QLatin1String("--help") || argumento == QLatin1String("-h");
+}
+
+} // namespace
+
+std::optional<QString> Orden::valor(const QString& nombre) const
+{
+    const auto it = valores.constFind(nombre);
+    if (it == valores.cend())
+        return std::nullopt;
+    return *it;
+}
+
+const QStringList& comandos()
+{
+    static const QStringList nombres = [] {
+        QStringList lista;
+        for (const Definicion& definicion : definiciones())
+            lista.append(definicion.comando);
+        return lista;
+    }();
+    return nombres;
+}
+
+Orden analizarArgumentos(const QStringList& argumentos)
+{
+    Orden orden;
+    if (argumentos.isEmpty())
+        throw ErrorDeUso(QStringLiteral("Falta la orden."), QString());
+    if (esAyuda(argumentos.first())) {
+        orden.ayuda = true;
+        return orden;
+    }
+    const Definicion* definicion = nullptr;
+    for (const Definicion& candidata : definiciones())
+        if (candidata.comando == argumentos.first())
+            definicion = &candidata;
+    if (!definicion)
+        throw ErrorDeUso(QStringLiteral("Orden desconocida: «%1».").arg(argumentos.first()), QString());
+    orden.comando = definicion->comando;
+
+    // Help is looked for first, so that "agregar --help" works whatever else
+    // is on the line; after "--" it is an ordinary word.
+    for (const QString& argumento : argumentos.mid(1)) {
+        if (argumento == QLatin1String("--"))
+            break;
+        if (esAyuda(argumento)) {
+            orden.ayuda = true;
+            return orden;
+        }
+    }
+
+    bool soloPosicionales = false;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString& argumento = argumentos[i];
+        if (soloPosicionales || !argumento.startsWith(QLatin1Char('-')) || argumento == QLatin1String("-")) {
+            orden.posicionales.append(argumento);
+            continue;
+        }
+        if (argumento == QLatin1String("--")) {
+            soloPosicionales = true;
+            continue;
+        }
+        if (!argumento.startsWith(QLatin1String("--")))
+            throw ErrorDeUso(QStringLiteral("Opción desconocida: «%1».").arg(argumento), orden.comando);
+        const qsizetype igual = argumento.indexOf(QLatin1Char('='));
+        const QString nombre = argumento.mid(2, igual < 0 ? -1 : igual - 2);
+        const Opcion* opcion = nullptr;
+        for (const Opcion& candidata : definicion->opciones)
+            if (candidata.nombre == nombre)
+                opcion = &candidata;
+        if (!opcion)
+            throw ErrorDeUso(QStringLiteral("Opción desconocida: «--%1».").arg(nombre), orden.comando);
+        if (orden.valores.contains(nombre) || orden.banderas.contains(nombre))
+            throw ErrorDeUso(QStringLiteral("La opción «--%1» aparece más de una vez.").arg(nombre), orden.comando);
+        if (!opcion->conValor) {
+            if (igual >= 0)
+                throw ErrorDeUso(QStringLiteral("La opción «--%1» no lleva valor: la contraseña se lee de la "
+                                                "entrada, nunca de los argumentos.")
+                                     .arg(nombre),
+                                 orden.comando);
+            orden.banderas.insert(nombre);
+        } else if (igual >= 0) {
+            orden.valores.insert(nombre, argumento.mid(igual + 1));
+        } else if (i + 1 < argumentos.size()) {
+            orden.valores.insert(nombre, argumentos[++i]);
+        } else {
+            throw ErrorDeUso(QStringLiteral("Falta el valor de «--%1».").arg(nombre), orden.comando);
+        }
+    }
+
+    if (orden.posicionales.size() < definicion->posicionales)
+        throw ErrorDeUso(QStringLiteral("Falta el argumento %1.").arg(definicion->nombreDelPosicional), orden.comando);
+    if (orden.posicionales.size() > definicion->posicionales)
+        throw ErrorDeUso(QStringLiteral("Sobra el argumento «%1».").arg(orden.posicionales[definicion->posicionales]),
+                         orden.comando);
+    return orden;
+}
+
+} // namespace arcavo::cli

@@ -1,0 +1,21 @@
+// editar: changes only the fields given; identifier and position stay.
+#include "consola.h"
+#include "eleccion.h"
+#include "formulario.h"
+
+namespace arcavo::cli {
+
+void editar(Contexto& contexto)
+{
+    if (!cambiaAlgunCampo(contexto.orden))
+        throw ErrorDeUso(QStringLiteral("Indique al menos un campo que cambiar."), contexto.orden.comando);
+    comprobarTituloDado(contexto.orden);
+
+    EstadoGeneral& estado = contexto.estadoDesbloqueado();
+    // A copy, so that the stored entry keeps its values if the save fails.
+    Entrada entrada = entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).copia();
+    aplicarCampos(contexto.orden, entrada);
+    guardar(contexto, estado, std::move(entrada));
+}
+
+} // namespace arcavo::cli

@@ -1,0 +1,55 @@
+// mostrar: an entry's fields for a person, or one field exactly for a script.
+#include "campos.h"
+#include "comandos.h"
+#include "consola.h"
+#include "eleccion.h"
+#include "texto.h"
+
+namespace arcavo::cli {
+
+namespace {
+
+// The password is never shown, nor its length.
+const QString claveOculta = QStringLiteral("••••••••");
+
+// "nombre: valor"; the further lines of a value are indented, so that every
+// line that starts at the margin starts a field.
+void anexarCampo(QByteArray& salida, QLatin1StringView nombre, const QString& valor)
+{
+    salida += QByteArray(nombre.data(), nombre.size());
+    salida += ": ";
+    QString sangrado = valor;
+    sangrado.replace(QLatin1Char('\n'), QLatin1String("\n  "));
+    anexarUtf8(salida, sangrado);
+    salida += '\n';
+}
+
+} // namespace
+
+void mostrar(Contexto& contexto)
+{
+    std::optional<QString Entrada::*> soloUno;
+    if (const std::optional<QString> nombre = contexto.orden.valor(QStringLiteral("campo"))) {
+        soloUno = campoPorNombre(*nombre);
+        if (!soloUno)
+            throw ErrorDeUso(QStringLiteral("Campo desconocido: «%1».").arg(*nombre), contexto.orden.comando);
+    }
+
+    const Entrada& entrada =
+        entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(), contexto.orden.posicionales.first());
+    QByteArray& salida = contexto.salida;
+    if (soloUno) {
+        anexarUtf8(salida, entrada.*(*soloUno));
+        return;
+    }
+    anexarCampo(salida, QLatin1StringView("identificador"), entrada.identificador);
+    if (!entrada.grupo.isEmpty())
+        anexarCampo(salida, QLatin1StringView("grupo"), entrada.grupo);
+    for (const CampoDeEntrada& campo : camposDeEntrada) {
+        const QString& valor = entrada.*campo.miembro;
+        const bool oculto = campo.miembro == &Entrada::clave && !valor.isEmpty();
+        anexarCampo(salida, campo.nombre, oculto ? claveOculta : valor);
+    }
+}
+
+} // namespace arcavo::cli

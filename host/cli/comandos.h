@@ -1,0 +1,48 @@
+// The commands of arcavo-cli. Each checks its own arguments before it starts
+// the core, so that a usage error touches no file; it writes its output into
+// the context and stops with Fallo or ErrorDeUso.
+#pragma once
+
+#include "argumentos.h"
+#include "sesion.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace arcavo::cli {
+
+class FuenteDeSecretos;
+
+class Contexto {
+public:
+    Contexto(const Orden& orden, FuenteDeSecretos& secretos) : orden(orden), secretos(secretos) {}
+    ~Contexto();
+
+    // The core, started the first time a command asks for it.
+    Sesion& sesion();
+    // The core with a readable vault: start-up checked, a vault registered,
+    // and the master password asked for and tried.
+    EstadoGeneral& estadoDesbloqueado();
+    // The session, if the command started one.
+    Sesion* sesionIniciada() { return _sesion.get(); }
+
+    const Orden& orden;
+    FuenteDeSecretos& secretos;
+    QByteArray salida;
+    // Cleared when the process ends right after the command: the vault read
+    // is then left to the operating system instead of being freed entry by
+    // entry.
+    bool liberarSesion = true;
+
+private:
+    std::unique_ptr<Sesion> _sesion;
+};
+
+void crear(Contexto& contexto);
+void listar(Contexto& contexto);
+void mostrar(Contexto& contexto);
+void agregar(Contexto& contexto);
+void editar(Contexto& contexto);
+
+} // namespace arcavo::cli

@@ -1,0 +1,69 @@
+#include "ejecutar.h"
+
+#include "comandos.h"
+#include "errores.h"
+#include "registro.h"
+#include "texto.h"
+#include "uso.h"
+
+namespace arcavo::cli {
+
+namespace {
+
+QByteArray lineas(const QString& texto)
+{
+    QByteArray bytes = aUtf8(texto);
+    if (!bytes.endsWith('\n'))
+        bytes.append('\n');
+    return bytes;
+}
+
+void despachar(Contexto& contexto)
+{
+    const QString& comando = contexto.orden.comando;
+    if (comando == QLatin1String("crear"))
+        crear(contexto);
+    else if (comando == QLatin1String("listar"))
+        listar(contexto);
+    else if (comando == QLatin1String("mostrar"))
+        mostrar(contexto);
+    else if (comando == QLatin1String("agregar"))
+        agregar(contexto);
+    else
+        editar(contexto);
+}
+
+} // namespace
+
+Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bool liberarMemoria)
+{
+    Orden orden;
+    try {
+        orden = analizarArgumentos(argumentos);
+    } catch (const ErrorDeUso& error) {
+        return {usoIncorrecto, {}, lineas(error.mensaje) + '\n' + aUtf8(textoDeUso(error.comando))};
+    }
+    if (orden.ayuda)
+        return {exito, aUtf8(textoDeUso(orden.comando)), {}};
+
+    Contexto contexto(orden, secretos);
+    contexto.liberarSesion = liberarMemoria;
+    auto fallar = [&](int codigo, const QByteArray& mensaje) {
+        if (Sesion* sesion = contexto.sesionIniciada())
+            sesion->deshacerArranque();
+        return Resultado{codigo, {}, mensaje};
+    };
+    try {
+        despachar(contexto);
+    } catch (const Fallo& error) {
+        return fallar(fallo, lineas(error.mensaje));
+    } catch (const ErrorDeUso& error) {
+        return fallar(usoIncorrecto, lineas(error.mensaje) + '\n' + aUtf8(textoDeUso(error.comando)));
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[5732045872] " + textoDeError(error);
+        return fallar(fallo, lineas(QStringLiteral("[5732045872] Ocurrió un error")));
+    }
+    return {exito, std::move(contexto.salida), {}};
+}
+
+} // namespace arcavo::cli

@@ -1,0 +1,67 @@
+#include "sesion.h"
+
+#include "clave_maestra.h"
+#include "consola.h"
+#include "errores.h"
+#include "memoria.h"
+#include "registro.h"
+#include "secretos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace arcavo::cli {
+
+Sesion::Sesion()
+    // The core keeps its data in "datos" below the working directory; whether
+    // that folder was there is only known before the core makes it.
+    : _habiaCarpetaDeDatos(QFileInfo::exists(QStringLiteral("datos"))),
+      _estado(std::make_unique<EstadoGeneral>())
+{
+}
+
+Sesion::~Sesion() = default;
+
+void Sesion::comprobarArranque() const
+{
+    if (_estado->mensajeDeError())
+        throw Fallo(*_estado->mensajeDeError());
+}
+
+void Sesion::exigirBovedaRegistrada() const
+{
+    if (_estado->primerUso())
+        throw Fallo(QStringLiteral("No hay ninguna base de datos registrada en este directorio. "
+                                   "Créela con «arcavo-cli crear»."));
+}
+
+void Sesion::desbloquear(FuenteDeSecretos& secretos)
+{
+    const std::optional<QString> clave = secretos.leer(QStringLiteral("Contraseña de descifrado: "));
+    if (!clave)
+        throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
+    claveMaestra = *clave;
+    prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
+    try {
+        _estado->baseDeDatosActual().inicializar(_estado->rutaDeDirectorioDeIconos());
+        _estado->anunciarCambio();
+    } catch (const std::exception& error) {
+        const QString texto = textoDeError(error);
+        if (texto.contains(u"no válida"))
+            throw Fallo(texto);
+        qCDebug(registroArcavo).noquote() << "[84579436] " + texto;
+        throw Fallo(QStringLiteral("[84579436] No se pudo descifrar"));
+    }
+}
+
+void Sesion::deshacerArranque()
+{
+    if (!_estado->configuracion().archivoCreado)
+        return;
+    QFile::remove(_estado->rutaDeConfiguracion());
+    if (!_habiaCarpetaDeDatos)
+        QDir().rmdir(QFileInfo(_estado->rutaDeConfiguracion()).absolutePath()); // only when empty
+}
+
+} // namespace arcavo::cli

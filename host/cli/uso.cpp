@@ -1,0 +1,94 @@
+#include "uso.h"
+
+namespace arcavo::cli {
+
+namespace {
+
+const char* const general = R"(Uso: arcavo-cli ORDEN [OPCIONES]
+
+Trabaja con la base de datos de Arcavo de la carpeta «datos» del directorio
+actual: la misma que abre el programa de escritorio iniciado en ese directorio.
+
+Órdenes:
+  crear      Crea la base de datos cifrada y la registra (primer uso).
+  listar     Muestra cada elemento: posición, identificador, tipo y título.
+  mostrar    Muestra los campos de una entrada, o uno solo.
+  agregar    Agrega una entrada nueva.
+  editar     Cambia los campos indicados de una entrada.
+
+Las contraseñas nunca van en los argumentos. En un terminal se piden sin eco;
+si la entrada estándar no es un terminal, la contraseña maestra es su primera
+línea y la contraseña de una entrada (--clave) la siguiente.
+
+Códigos de salida: 0 éxito, 1 error, 2 uso incorrecto.
+«arcavo-cli ORDEN --help» explica cada orden.
+)";
+
+const char* const crear = R"(Uso: arcavo-cli crear
+
+Crea la base de datos cifrada en «datos/principal.arcbd» y la registra en
+«datos/arcavo.arccf». Pide la contraseña maestra dos veces (sin entrada de
+terminal: primera línea la contraseña, segunda la repetición). Debe tener al
+menos 8 caracteres sin contar los espacios de los extremos.
+
+No hace nada si ya hay una base de datos registrada o si ya existe el archivo.
+)";
+
+const char* const listar = R"(Uso: arcavo-cli listar
+
+Muestra una línea por elemento, en el orden de la base de datos, con cuatro
+campos separados por tabuladores: posición (desde 1), identificador, tipo
+(«entrada» o «grupoDeEntradas») y título. Los tabuladores y saltos de línea
+de un título se muestran como espacios.
+)";
+
+const char* const mostrar = R"(Uso: arcavo-cli mostrar ID [--campo NOMBRE]
+
+Muestra los campos de la entrada ID, uno por línea («nombre: valor»), con la
+contraseña oculta. ID es el identificador de la entrada o su posición en
+«arcavo-cli listar»; un identificador gana sobre una posición igual.
+
+  --campo NOMBRE  Escribe solo ese campo, tal como está guardado y sin salto de
+                  línea final: titulo, nombreDeUsuario, clave,
+                  correoElectronico, url o notas.
+)";
+
+const char* const opcionesDeEntrada = R"(
+  --titulo T   Título (obligatorio al agregar; no puede quedar en blanco).
+  --usuario U  Nombre de usuario.
+  --correo C   Dirección de correo electrónico.
+  --url U      Dirección URL.
+  --notas N    Notas.
+  --clave      Pide la contraseña de la entrada (dos veces en un terminal; sin
+               terminal, es la línea que sigue a la contraseña maestra).
+)";
+
+const char* const agregar = R"(Uso: arcavo-cli agregar --titulo T [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
+
+Agrega una entrada al final de la base de datos y escribe su identificador.
+)";
+
+const char* const editar = R"(Uso: arcavo-cli editar ID [--titulo T] [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
+
+Cambia solo los campos indicados de la entrada ID (identificador o posición);
+el identificador y la posición no cambian.
+)";
+
+} // namespace
+
+QString textoDeUso(const QString& comando)
+{
+    if (comando == QLatin1String("crear"))
+        return QString::fromUtf8(crear);
+    if (comando == QLatin1String("listar"))
+        return QString::fromUtf8(listar);
+    if (comando == QLatin1String("mostrar"))
+        return QString::fromUtf8(mostrar);
+    if (comando == QLatin1String("agregar"))
+        return QString::fromUtf8(agregar) + QString::fromUtf8(opcionesDeEntrada);
+    if (comando == QLatin1String("editar"))
+        return QString::fromUtf8(editar) + QString::fromUtf8(opcionesDeEntrada);
+    return QString::fromUtf8(general);
+}
+
+} // namespace arcavo::cli

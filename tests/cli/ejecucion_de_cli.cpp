@@ -1,0 +1,110 @@
+#include "ejecucion_de_cli.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace arcavo::pruebas {
+
+SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
+                        bool registro)
+{
+    QProcess proceso;
+    proceso.setWorkingDirectory(directorio);
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("ARCAVO_REGISTRO"));
+    if (registro)
+        entorno.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(QStringLiteral(ARCAVO_CLI), argumentos);
+    EXPECT_TRUE(proceso.waitForStarted(10000)) << proceso.errorString().toStdString();
+    proceso.write(entrada);
+    proceso.closeWriteChannel();
+    EXPECT_TRUE(proceso.waitForFinished(60000));
+    SalidaDeCli salida;
+    salida.codigo = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+    salida.salida = proceso.readAllStandardOutput();
+    salida.error = proceso.readAllStandardError();
+    return salida;
+}
+
+CliEnTerminal::CliEnTerminal(const QStringList& argumentos)
+{
+    // Everything the child needs is made before the fork.
+    const QByteArray programa = ARCAVO_CLI;
+    std::vector<QByteArray> bytes;
+    for (const QString& argumento : argumentos)
+        bytes.push_back(argumento.toUtf8());
+    std::vector<char*> argv{const_cast<char*>(programa.constData())};
+    for (QByteArray& argumento : bytes)
+        argv.push_back(argumento.data());
+    argv.push_back(nullptr);
+
+    _proceso = ::forkpty(&_maestro, nullptr, nullptr, nullptr);
+    if (_proceso == 0) {
+        ::execv(programa.constData(), argv.data());
+        ::_exit(127);
+    }
+    EXPECT_GT(_proceso, 0) << "forkpty";
+}
+
+CliEnTerminal::~CliEnTerminal()
+{
+    if (_proceso > 0) {
+        ::kill(_proceso, SIGKILL);
+        ::waitpid(_proceso, nullptr, 0);
+    }
+    if (_maestro >= 0)
+        ::close(_maestro);
+}
+
+bool CliEnTerminal::leerAlgo(int milisegundos)
+{
+    pollfd espera{_maestro, POLLIN, 0};
+    if (::poll(&espera, 1, milisegundos) <= 0)
+        return false;
+    char bloque[4096];
+    const ssize_t n = ::read(_maestro, bloque, sizeof bloque);
+    // Linux reports EIO once the child has closed the terminal.
+    if (n <= 0)
+        return false;
+    _pantalla.append(bloque, n);
+    return true;
+}
+
+bool CliEnTerminal::esperar(const QByteArray& texto)
+{
+    QDeadlineTimer limite(10000);
+    while (!_pantalla.contains(texto)) {
+        if (limite.hasExpired() || !leerAlgo(int(limite.remainingTime())))
+            return _pantalla.contains(texto);
+    }
+    return true;
+}
+
+void CliEnTerminal::escribir(const QByteArray& bytes)
+{
+    ASSERT_EQ(::write(_maestro, bytes.constData(), size_t(bytes.size())), bytes.size());
+}
+
+int CliEnTerminal::terminar()
+{
+    while (leerAlgo(10000)) {
+    }
+    int estado = 0;
+    if (::waitpid(_proceso, &estado, 0) != _proceso)
+        return -1;
+    _proceso = -1;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+} // namespace arcavo::pruebas

@@ -1,0 +1,50 @@
+// Runs the built arcavo-cli as a separate process, the way a script or a
+// person at a terminal would.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace arcavo::pruebas {
+
+struct SalidaDeCli {
+    int codigo = -1;
+    QByteArray salida;
+    QByteArray error;
+};
+
+// Runs arcavo-cli in the directory with the arguments, the bytes as its
+// standard input (a pipe, so not a terminal), and the development log off
+// unless registro is set (ARCAVO_REGISTRO=1).
+SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos,
+                        const QByteArray& entrada = QByteArray(), bool registro = false);
+
+// arcavo-cli on a pseudo-terminal: standard input, output and error are the
+// terminal, as when a person runs it.
+class CliEnTerminal {
+public:
+    // Starts it in the current working directory.
+    explicit CliEnTerminal(const QStringList& argumentos);
+    ~CliEnTerminal();
+
+    // Waits until the terminal has shown the text; false after ten seconds.
+    bool esperar(const QByteArray& texto);
+    // Types the bytes.
+    void escribir(const QByteArray& bytes);
+    // Reads what is left and gives the exit code.
+    int terminar();
+    // Everything the terminal showed so far, echo included.
+    const QByteArray& pantalla() const { return _pantalla; }
+
+private:
+    bool leerAlgo(int milisegundos);
+
+    pid_t _proceso = -1;
+    int _maestro = -1;
+    QByteArray _pantalla;
+};
+
+} // namespace arcavo::pruebas

@@ -1,0 +1,58 @@
+// arcavo-cli on a pseudo-terminal: passwords are asked for with the echo off,
+// so what is typed never appears on the screen.
+#include "directorio_temporal.h"
+#include "ejecucion_de_cli.h"
+
+#include <gtest/gtest.h>
+
+using namespace arcavo::pruebas;
+
+namespace {
+
+const QByteArray maestra = "maestra-tecleada-ñ";
+
+// Waits for the prompt, then types the line.
+void responder(CliEnTerminal& terminal, const QByteArray& indicacion, const QByteArray& linea)
+{
+    ASSERT_TRUE(terminal.esperar(indicacion)) << terminal.pantalla().toStdString();
+    terminal.escribir(linea + '\n');
+}
+
+} // namespace
+
+TEST(CliEnTerminalTest, PasswordsAreTypedWithoutEcho)
+{
+    DirectorioTemporal dir;
+    {
+        CliEnTerminal crear({"crear"});
+        responder(crear, "Establezca una contraseña maestra: ", maestra);
+        responder(crear, "Escriba nuevamente la contraseña maestra: ", maestra);
+        EXPECT_EQ(crear.terminar(), 0) << crear.pantalla().toStdString();
+        EXPECT_TRUE(crear.pantalla().contains("Base de datos creada"));
+        EXPECT_FALSE(crear.pantalla().contains(maestra)) << crear.pantalla().toStdString();
+    }
+    {
+        // On a terminal the entry's password is asked twice and must match.
+        CliEnTerminal distintas({"agregar", "--titulo", "Web", "--clave"});
+        responder(distintas, "Contraseña de descifrado: ", maestra);
+        responder(distintas, "Contraseña: ", "uno-secreto");
+        responder(distintas, "Confirmación de contraseña: ", "otro-secreto");
+        EXPECT_EQ(distintas.terminar(), 1);
+        EXPECT_TRUE(distintas.pantalla().contains("Las contraseñas no coinciden"));
+        EXPECT_FALSE(distintas.pantalla().contains("secreto")) << distintas.pantalla().toStdString();
+    }
+    {
+        CliEnTerminal iguales({"agregar", "--titulo", "Web", "--clave"});
+        responder(iguales, "Contraseña de descifrado: ", maestra);
+        responder(iguales, "Contraseña: ", "mismo-secreto");
+        responder(iguales, "Confirmación de contraseña: ", "mismo-secreto");
+        EXPECT_EQ(iguales.terminar(), 0) << iguales.pantalla().toStdString();
+        EXPECT_FALSE(iguales.pantalla().contains("secreto")) << iguales.pantalla().toStdString();
+    }
+    CliEnTerminal mostrar({"mostrar", "1", "--campo", "clave"});
+    responder(mostrar, "Contraseña de descifrado: ", maestra);
+    EXPECT_EQ(mostrar.terminar(), 0);
+    // Only the stored password is shown, exactly once, without a line end.
+    EXPECT_TRUE(mostrar.pantalla().endsWith("mismo-secreto")) << mostrar.pantalla().toStdString();
+    EXPECT_FALSE(mostrar.pantalla().contains(maestra));
+}
