@@ -3,15 +3,14 @@
 #include "bundle.h"
 #include "message_pump.h"
 #include "temporary_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr DWORD kExitPatienceMs = 20000;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class RunningHostTest : public ::testing::Test {
  protected:
@@ -145,7 +137,7 @@ TEST_F(RunningHostTest, TheWindowShowsTheApplicationWithTheArgumentsAndClosesWit
   ASSERT_NE(window, nullptr);
 
   ExpectWindowAt(window, {10, 10, 10 + 500, 10 + 720});
-  EXPECT_EQ(ReadFile(argumentsFile), "one\ntwo words\n");
+  EXPECT_EQ(ReadWholeFile(argumentsFile), "one\ntwo words\n");
 
   // The application's one colour is what the window's client area shows.
   POINT centre{250, 360};
@@ -176,10 +168,8 @@ TEST_F(RunningHostTest, WithoutTheCodeImageItReportsTheFailureAndShowsNoWindow) 
   CloseHandle(standardError);
 
   EXPECT_EQ(exitCode, 1u);
-  std::string text = ReadFile(errorFile);
-  EXPECT_TRUE(text == "Failed to create view controller.\n" ||
-              text == "Failed to create view controller.\r\n")
-      << text;
+  std::string text = ReadWholeFile(errorFile);
+  EXPECT_TRUE(IsViewControllerFailureLine(text)) << text;
   EXPECT_TRUE(visible.empty());
 }
 

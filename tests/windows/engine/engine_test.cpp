@@ -2,6 +2,7 @@
 #include "message_pump.h"
 #include "probe_app.h"
 #include "temporary_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,19 @@
 #include <io.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH];
-  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring text(path, length);
-  return text.substr(0, text.find_last_of(L'\\') + 1);
-}
-
 const std::wstring kProbe = L"probe\\app.so";
 
 bool ProbeLoaded() {
-  return GetModuleHandleW((ProgramFolder() + kProbe).c_str()) != nullptr;
+  return GetModuleHandleW((ProgramFolder() / kProbe).c_str()) != nullptr;
 }
 
 ProbeRecord& Record() {
-  HMODULE probe = GetModuleHandleW((ProgramFolder() + kProbe).c_str());
+  HMODULE probe = GetModuleHandleW((ProgramFolder() / kProbe).c_str());
   auto record = reinterpret_cast<ProbeRecordFunction>(
       reinterpret_cast<void*>(GetProcAddress(probe, "arcavo_probe_record")));
   return *record();
@@ -50,10 +42,7 @@ class CapturedStandardError {
 
   std::string Text() {
     Restore();
-    std::ifstream file(path(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return ReadWholeFile(path());
   }
 
  private:
@@ -162,9 +151,7 @@ TEST_F(EngineTest, WhenTheApplicationCannotBeStartedThereIsNoViewController) {
     EXPECT_EQ(Create(row.codeImage, {"one"}, row.entryPoint), nullptr);
 
     std::string text = standardError.Text();
-    EXPECT_TRUE(text == "Failed to create view controller.\n" ||
-                text == "Failed to create view controller.\r\n")
-        << text;
+    EXPECT_TRUE(IsViewControllerFailureLine(text)) << text;
     EXPECT_FALSE(ProbeLoaded());
   }
 }
