@@ -39,11 +39,8 @@
 
 #include <windows.h>
 
-#ifdef __cplusplus
-#include <cstddef>
-#else
+#ifndef __cplusplus
 #include <stdbool.h>
-#include <stddef.h>
 #endif
 
 #ifdef ARCAVO_ENGINE_BUILD

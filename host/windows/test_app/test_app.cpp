@@ -2,7 +2,7 @@
 // cannot carry the real one (see README): it paints its view in one colour
 // and writes the arguments it received, one per line in UTF-8, to the file
 // named by ARCAVO_ARGS_FILE when that is set.
-#include "engine/arcavo_engine.h"
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -24,9 +24,6 @@ LRESULT CALLBACK ProbeProcedure(HWND view, UINT message, WPARAM wparam, LPARAM l
   if (message == WM_FONTCHANGE) {
     ++record.fontChanges;
   }
-  if (message == WM_DESTROY) {
-    ++record.destroyed;
-  }
   if (message == topLevelMessage) {
     auto* offer = reinterpret_cast<ArcavoTopLevelMessage*>(lparam);
     if (offer->message == kProbeHandledMessage) {

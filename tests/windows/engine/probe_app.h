@@ -14,7 +14,6 @@ struct ProbeRecord {
   LONG_PTR parentStyle;
   int framesDrawn;
   int fontChanges;
-  int destroyed;
 };
 
 // The top-level message the probe handles, and its answer.
