@@ -14,7 +14,12 @@ std::optional<QUrl> _asegurarURI(const QString& direccion)
     // a bad host or port still fails.
     QUrl uri(texto, QUrl::TolerantMode);
     if (!uri.isValid()) {
-        qCDebug(registroArcavo).noquote() << QStringLiteral("No se pudo asegurar la URL: Error: ") + uri.errorString();
+        // Qt's text goes on to quote the whole address, which is vault content
+        // and stays out of the log.
+        QString error = uri.errorString();
+        if (const qsizetype fuente = error.indexOf(QLatin1StringView("; source was")); fuente >= 0)
+            error.truncate(fuente);
+        qCDebug(registroArcavo).noquote() << QStringLiteral("No se pudo asegurar la URL: Error: ") + error;
         return std::nullopt;
     }
     return uri;

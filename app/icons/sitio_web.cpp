@@ -61,7 +61,6 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
     }
     const QByteArray url = aUtf8(origen + QStringLiteral("/favicon.ico"));
     Descarga descarga;
-    char detalle[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -77,14 +76,15 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &progreso);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recibir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &descarga);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalle);
 
     const CURLcode resultado = curl_easy_perform(c);
     if (resultado != CURLE_OK) {
         if (descarga.demasiadoGrande || resultado == CURLE_FILESIZE_EXCEEDED)
             registrarFallo(QStringLiteral("La respuesta pasa de %1 bytes").arg(tamanoMaximoDeIcono));
         else
-            registrarFallo(QString::fromUtf8(detalle[0] ? detalle : curl_easy_strerror(resultado)));
+            // libcurl's general text for the code: its detailed one names the
+            // host, which comes from the vault and stays out of the log.
+            registrarFallo(QString::fromUtf8(curl_easy_strerror(resultado)));
         return std::nullopt;
     }
 

@@ -47,10 +47,10 @@ TEST(DireccionDeSitio, AddressThatDoesNotParseGivesNothingAndALogLine)
         const char* nombre;
         const char* direccion;
     } casos[] = {
-        {"space inside the host", "exa mple.com"},
+        {"space inside the host", "mi example.com"},
         {"port not a number", "https://example.com:abc/"},
         {"port out of range", "example.com:99999"},
-        {"bad IPv6 literal", "http://[zz]/"},
+        {"bad IPv6 literal", "http://[zz]/example"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -60,6 +60,8 @@ TEST(DireccionDeSitio, AddressThatDoesNotParseGivesNothingAndALogLine)
         EXPECT_TRUE(registro.lineas().first().startsWith(QStringLiteral("No se pudo asegurar la URL: Error: ")))
             << registro.todo().toStdString();
         EXPECT_GT(registro.lineas().first().size(), QStringLiteral("No se pudo asegurar la URL: Error: ").size());
+        // The address is vault content: the log names the fault, not the address.
+        EXPECT_FALSE(registro.lineas().first().contains(QStringLiteral("example"))) << registro.todo().toStdString();
     }
 }
 

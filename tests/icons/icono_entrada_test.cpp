@@ -239,7 +239,7 @@ TEST_F(IconoEntradaTest, SiteThatNeverAnswersEndsInATimeOut)
     EXPECT_FALSE(QFileInfo::exists(archivoDeMarca(origen)));
     ASSERT_EQ(registro.lineas().size(), 1);
     EXPECT_TRUE(registro.lineas().first().startsWith(QStringLiteral("No se pudo obtener favicon: Error: ")));
-    EXPECT_TRUE(registro.lineas().first().contains(QStringLiteral("timed out"))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.lineas().first().contains(QStringLiteral("Timeout"))) << registro.todo().toStdString();
 }
 
 TEST_F(IconoEntradaTest, RefusedConnectionShowsTheKey)

@@ -103,7 +103,7 @@ TEST_F(SitioWeb, SitesThatCannotBeReachedGiveNothing)
         const char* detalle;
     } casos[] = {
         {"connection refused", QStringLiteral("http://127.0.0.1:%1").arg(puertoSinServidor()), "Couldn't connect"},
-        {"server that never answers", mudo.origen(), "timed out"},
+        {"server that never answers", mudo.origen(), "Timeout"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -112,6 +112,8 @@ TEST_F(SitioWeb, SitesThatCannotBeReachedGiveNothing)
         ASSERT_EQ(registro.lineas().size(), 1) << registro.todo().toStdString();
         EXPECT_TRUE(registro.lineas().first().startsWith(QStringLiteral("No se pudo obtener favicon: Error: ")));
         EXPECT_TRUE(registro.lineas().first().contains(QString::fromUtf8(caso.detalle))) << registro.todo().toStdString();
+        // The host comes from the vault and stays out of the log.
+        EXPECT_FALSE(registro.lineas().first().contains(QStringLiteral("127.0.0.1"))) << registro.todo().toStdString();
     }
 }
 
