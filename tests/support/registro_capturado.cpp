@@ -1,6 +1,7 @@
 #include "registro_capturado.h"
 
 #include <QMessageLogContext>
+#include <QMutex>
 #include <QtGlobal>
 
 #include <cstring>
@@ -9,13 +10,17 @@ namespace arcavo::pruebas {
 
 namespace {
 
+// Icon workers log from their own threads.
+QMutex cerrojo;
 QStringList lineasCapturadas;
 QtMessageHandler anterior = nullptr;
 
 void capturar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensaje)
 {
-    if (contexto.category && std::strcmp(contexto.category, "arcavo") == 0)
+    if (contexto.category && std::strcmp(contexto.category, "arcavo") == 0) {
+        QMutexLocker bloqueo(&cerrojo);
         lineasCapturadas.append(mensaje);
+    }
     else if (anterior)
         anterior(tipo, contexto, mensaje);
 }
@@ -24,6 +29,7 @@ void capturar(QtMsgType tipo, const QMessageLogContext& contexto, const QString&
 
 RegistroCapturado::RegistroCapturado()
 {
+    QMutexLocker bloqueo(&cerrojo);
     lineasCapturadas.clear();
     anterior = qInstallMessageHandler(capturar);
 }
@@ -31,17 +37,19 @@ RegistroCapturado::RegistroCapturado()
 RegistroCapturado::~RegistroCapturado()
 {
     qInstallMessageHandler(anterior);
+    QMutexLocker bloqueo(&cerrojo);
     lineasCapturadas.clear();
 }
 
-const QStringList& RegistroCapturado::lineas() const
+QStringList RegistroCapturado::lineas() const
 {
+    QMutexLocker bloqueo(&cerrojo);
     return lineasCapturadas;
 }
 
 bool RegistroCapturado::contiene(const QString& texto) const
 {
-    for (const QString& linea : lineasCapturadas)
+    for (const QString& linea : lineas())
         if (linea.contains(texto))
             return true;
     return false;
@@ -49,7 +57,7 @@ bool RegistroCapturado::contiene(const QString& texto) const
 
 QString RegistroCapturado::todo() const
 {
-    return lineasCapturadas.join(QLatin1Char('\n'));
+    return lineas().join(QLatin1Char('\n'));
 }
 
 } // namespace arcavo::pruebas

@@ -1,4 +1,4 @@
-// Collects the development log's lines while it lives.
+// Collects the development log's lines while it lives, from any thread.
 #pragma once
 
 #include <QString>
@@ -13,7 +13,7 @@ public:
     RegistroCapturado(const RegistroCapturado&) = delete;
     RegistroCapturado& operator=(const RegistroCapturado&) = delete;
 
-    const QStringList& lineas() const;
+    QStringList lineas() const;
     // Whether some line contains the text.
     bool contiene(const QString& texto) const;
     // All lines in one text, for failure messages.
