@@ -103,7 +103,9 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     place();
     show();
     raise();
-    content->setFocus();
+    // The content may have given the focus to one of its fields already.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus();
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);
     _animation->start();

@@ -42,6 +42,7 @@ OutlinedTextField::OutlinedTextField(const QString& label, QWidget* parent)
     });
 
     _lineEdit = new QLineEdit(this);
+    _lineEdit->setFrame(false);
     setupEditor(_lineEdit);
     connect(_lineEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         updateFloating();
