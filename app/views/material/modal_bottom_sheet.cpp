@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,6 +163,17 @@ void ModalBottomSheet::mousePressEvent(QMouseEvent* event)
     if (!_sheet->geometry().contains(event->position().toPoint()))
         dismiss();
     event->accept();
+}
+
+void ModalBottomSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no field inside took.
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool ModalBottomSheet::eventFilter(QObject* watched, QEvent* event)
