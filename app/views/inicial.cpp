@@ -21,7 +21,6 @@ void prepararAplicacion()
     // Only English (United States): the toolkit's own texts stay English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     material::applyTheme(*qApp);
-    QApplication::setApplicationDisplayName(QString());
 }
 
 } // namespace

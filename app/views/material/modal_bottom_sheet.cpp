@@ -61,7 +61,8 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     : QWidget(layer), _layer(layer), _content(content), _padding(padding),
       _animation(new QVariantAnimation(this))
 {
-    _focusBefore = QApplication::focusWidget();
+    // The window's own focus: the application's is empty while no window is active.
+    _focusBefore = layer->window()->focusWidget();
     setAttribute(Qt::WA_NoSystemBackground);
 
     _sheet = new SheetSurface(this);
@@ -105,7 +106,7 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     show();
     raise();
     // The content may have given the focus to one of its fields already.
-    if (!isAncestorOf(QApplication::focusWidget()))
+    if (!isAncestorOf(window()->focusWidget()))
         setFocus();
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);
