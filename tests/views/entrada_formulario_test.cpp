@@ -309,6 +309,21 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
     }
 }
 
+TEST_F(EntradaFormularioTest, TabGoesThroughTheFormAndStaysInsideTheSheet)
+{
+    abrir(elementoDeEntrada("AAAAAA", "Uno"));
+    EntradaFormulario* f = nueva();
+    ASSERT_NE(f, nullptr);
+    const QList<QWidget*> orden = {f->campoDeUsuario()->editor(), f->llaveDeLaClave()->editor(),
+                                   f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
+                                   f->campoDeUrl()->editor(), f->campoDeNotas()->editor(), f->botonCancelar(),
+                                   f->botonGuardar(), f->llaveDelTitulo()->editor()};
+    for (QWidget* siguiente : orden) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    }
+}
+
 TEST_F(EntradaFormularioTest, AddButtonWorksWithElementsAndShowsItsTooltip)
 {
     abrir(elementoDeEntrada("AAAAAA", "Uno"));

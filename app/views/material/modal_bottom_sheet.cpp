@@ -177,6 +177,24 @@ void ModalBottomSheet::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool ModalBottomSheet::focusNextPrevChild(bool next)
+{
+    // Tab stays inside the sheet: what lies under the scrim is out of reach.
+    QWidget* current = window()->focusWidget();
+    QWidget* candidate = current;
+    while (candidate) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == current)
+            break;
+        if (isAncestorOf(candidate) && candidate->isVisibleTo(this) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus) && !candidate->focusProxy()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
 bool ModalBottomSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == _layer && event->type() == QEvent::Resize)
