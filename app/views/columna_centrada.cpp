@@ -86,6 +86,7 @@ ColumnaCentrada::ColumnaCentrada(int ancho, int margen, bool desplazable, QWidge
         auto* desplazamiento = new QScrollArea(this);
         desplazamiento->setFrameShape(QFrame::NoFrame);
         desplazamiento->setWidgetResizable(true);
+        desplazamiento->setFocusPolicy(Qt::NoFocus);
         desplazamiento->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         desplazamiento->setWidget(centrador);
         disposicion->addWidget(desplazamiento);

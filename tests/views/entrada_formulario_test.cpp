@@ -320,7 +320,7 @@ TEST_F(EntradaFormularioTest, TabGoesThroughTheFormAndStaysInsideTheSheet)
                                    f->botonGuardar(), f->llaveDelTitulo()->editor()};
     for (QWidget* siguiente : orden) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), siguiente);
+        EXPECT_EQ(QApplication::focusWidget(), siguiente) << "step " << orden.indexOf(siguiente);
     }
 }
 

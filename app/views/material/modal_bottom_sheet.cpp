@@ -71,6 +71,7 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     _scroll = new QScrollArea(_sheet);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setWidgetResizable(true);
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
