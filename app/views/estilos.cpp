@@ -1,0 +1,36 @@
+#include "estilos.h"
+
+#include "theme.h"
+
+namespace arcavo::estilos {
+
+QLabel* texto(const QString& contenido, int tamano, QFont::Weight peso, QWidget* padre)
+{
+    auto* etiqueta = new QLabel(contenido, padre);
+    etiqueta->setFont(material::themeFont(tamano, peso));
+    etiqueta->setWordWrap(true);
+    etiqueta->setTextFormat(Qt::PlainText);
+    return etiqueta;
+}
+
+QLabel* encabezadoArcavo(QWidget* padre)
+{
+    QLabel* encabezado = texto(QStringLiteral("Arcavo"), 30, QFont::Bold, padre);
+    encabezado->setAlignment(Qt::AlignCenter);
+    QPalette paleta = encabezado->palette();
+    paleta.setColor(QPalette::WindowText, azulGris);
+    encabezado->setPalette(paleta);
+    return encabezado;
+}
+
+QLabel* lineaDeMensaje(QWidget* padre)
+{
+    QLabel* linea = texto(QString(), 14, QFont::Bold, padre);
+    QPalette paleta = linea->palette();
+    paleta.setColor(QPalette::WindowText, rojoAcento);
+    linea->setPalette(paleta);
+    linea->setMinimumHeight(linea->fontMetrics().height());
+    return linea;
+}
+
+} // namespace arcavo::estilos

@@ -1,0 +1,25 @@
+// Colours and texts styles that several views share.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+namespace arcavo::estilos {
+
+// Headings and the confirmation bars.
+inline const QColor azulGris = QColor::fromRgba(0xFF607D8B);
+// Message lines and the alert bars.
+inline const QColor rojoAcento = QColor::fromRgba(0xFFFF5252);
+
+// A text of the application's font at a pixel size and weight, wrapping.
+QLabel* texto(const QString& contenido, int tamano, QFont::Weight peso = QFont::Normal, QWidget* padre = nullptr);
+
+// The "Arcavo" heading of the start-up views: 30, bold, blue grey.
+QLabel* encabezadoArcavo(QWidget* padre = nullptr);
+
+// The message line of the start-up views: bold, red accent, always one line
+// high even when blank.
+QLabel* lineaDeMensaje(QWidget* padre = nullptr);
+
+} // namespace arcavo::estilos

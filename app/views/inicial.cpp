@@ -1,0 +1,53 @@
+#include "inicial.h"
+
+#include "estado_general.h"
+#include "pagina_inicial.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace arcavo {
+
+namespace {
+
+void prepararAplicacion()
+{
+    static bool hecho = false;
+    if (hecho || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    hecho = true;
+    // Only English (United States): the toolkit's own texts stay English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    material::applyTheme(*qApp);
+}
+
+} // namespace
+
+Inicial::Inicial(QWidget* padre) : QWidget(padre)
+{
+    prepararAplicacion();
+    setWindowTitle(QStringLiteral("Arcavo"));
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    _pagina = new PaginaInicial(estadoGeneral(), this);
+    disposicion->addWidget(_pagina);
+}
+
+Inicial::~Inicial()
+{
+    // The views refer to the state: they go first.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+EstadoGeneral& Inicial::estadoGeneral()
+{
+    if (!_estado)
+        _estado = std::make_unique<EstadoGeneral>();
+    return *_estado;
+}
+
+} // namespace arcavo

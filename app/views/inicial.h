@@ -1,0 +1,31 @@
+// The application root: owns the one general state for the whole run, sets
+// the window's title, theme and locale, and holds the start page.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace arcavo {
+
+class EstadoGeneral;
+class PaginaInicial;
+
+class Inicial : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Inicial(QWidget* padre = nullptr);
+    ~Inicial() override;
+
+    // The general state, created the first time a view asks for it.
+    EstadoGeneral& estadoGeneral();
+
+    PaginaInicial* paginaInicial() const { return _pagina; }
+
+private:
+    std::unique_ptr<EstadoGeneral> _estado;
+    PaginaInicial* _pagina;
+};
+
+} // namespace arcavo

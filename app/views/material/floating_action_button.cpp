@@ -1,0 +1,68 @@
+#include "floating_action_button.h"
+
+#include "elevation.h"
+#include "theme.h"
+
+#include <QPainter>
+
+namespace arcavo::material {
+
+FloatingActionButton::FloatingActionButton(Icon icon, const QString& tooltip, QWidget* parent)
+    : QAbstractButton(parent), _icon(icon)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(sizeHint());
+}
+
+QRectF FloatingActionButton::buttonRect() const
+{
+    return QRectF(shadowMargin, shadowMargin - 2, 56, 56);
+}
+
+bool FloatingActionButton::hitButton(const QPoint& pos) const
+{
+    return buttonRect().contains(pos);
+}
+
+void FloatingActionButton::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& c = colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = buttonRect();
+    paintShadow(painter, box, 16, _hover ? 8 : 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(c.primaryContainer);
+    painter.drawRoundedRect(box, 16, 16);
+    qreal layer = 0;
+    if (isDown())
+        layer = pressedOpacity;
+    else if (_hover)
+        layer = hoverOpacity;
+    else if (hasFocus())
+        layer = focusOpacity;
+    if (layer > 0) {
+        painter.setBrush(withOpacity(c.onPrimaryContainer, layer));
+        painter.drawRoundedRect(box, 16, 16);
+    }
+    paintIcon(painter, box, _icon, defaultIconSize, c.onPrimaryContainer);
+}
+
+void FloatingActionButton::enterEvent(QEnterEvent* event)
+{
+    _hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void FloatingActionButton::leaveEvent(QEvent* event)
+{
+    _hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace arcavo::material

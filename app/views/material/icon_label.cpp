@@ -1,0 +1,62 @@
+#include "icon_label.h"
+
+#include "theme.h"
+
+#include <QPainter>
+
+namespace arcavo::material {
+
+IconLabel::IconLabel(Icon icon, const QColor& color, int size, QWidget* parent)
+    : QWidget(parent), _icon(icon), _color(color), _size(size)
+{
+    setFixedSize(size, size);
+}
+
+void IconLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintIcon(painter, rect(), _icon, _size, _color);
+}
+
+IconButton::IconButton(Icon icon, const QColor& color, QWidget* parent)
+    : QAbstractButton(parent), _icon(icon), _color(color)
+{
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    qreal layer = 0;
+    if (isDown())
+        layer = pressedOpacity;
+    else if (_hover)
+        layer = hoverOpacity;
+    else if (hasFocus())
+        layer = focusOpacity;
+    if (layer > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withOpacity(_color, layer));
+        painter.drawEllipse(rect());
+    }
+    paintIcon(painter, rect(), _icon, defaultIconSize, _color);
+}
+
+void IconButton::enterEvent(QEnterEvent* event)
+{
+    _hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent* event)
+{
+    _hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace arcavo::material

@@ -1,0 +1,274 @@
+#include "popup_menu.h"
+
+#include "elevation.h"
+#include "theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace arcavo::material {
+
+namespace {
+
+constexpr int verticalPadding = 8;
+constexpr int horizontalPadding = 12;
+constexpr int widthStep = 56;
+constexpr int minWidth = 112;
+constexpr int maxWidth = 280;
+constexpr int screenPadding = 8;
+constexpr int shadowRoom = 8;
+
+// One row: its content with the row's padding, highlighted under the pointer.
+class MenuRow : public QWidget {
+public:
+    MenuRow(QWidget* content, int height, QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(height);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+        layout->addWidget(content);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    bool highlighted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!highlighted)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), withOpacity(colors().onSurface, hoverOpacity));
+    }
+};
+
+// The menu's surface and shadow.
+class MenuPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+        paintShadow(painter, box, 4, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors().surfaceContainer);
+        painter.drawRoundedRect(box, 4, 4);
+    }
+};
+
+} // namespace
+
+PopupMenu* PopupMenu::open(QWidget* layer, const RelativeRect& anchor, QList<PopupMenuItem> items,
+                           std::chrono::milliseconds duration, Result done)
+{
+    return new PopupMenu(layer, anchor, std::move(items), duration, std::move(done));
+}
+
+PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenuItem> items,
+                     std::chrono::milliseconds duration, Result done)
+    : QWidget(layer), _layer(layer), _anchor(anchor), _items(std::move(items)), _done(std::move(done)),
+      _animation(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    _panel = new MenuPanel(this);
+
+    int contentWidth = 0;
+    int height = 2 * verticalPadding;
+    for (const PopupMenuItem& item : _items) {
+        auto* row = new MenuRow(item.content, item.height, _panel);
+        row->installEventFilter(this);
+        _rows.append(row);
+        contentWidth = std::max(contentWidth, item.content->sizeHint().width() + 2 * horizontalPadding);
+        height += item.height;
+    }
+    // Menus are as wide as their widest row, in steps of 56.
+    const int stepped = int(std::ceil(contentWidth / double(widthStep))) * widthStep;
+    _panelSize = QSize(std::clamp(stepped, minWidth, maxWidth), height);
+    int y = shadowRoom + verticalPadding;
+    for (int i = 0; i < _rows.size(); ++i) {
+        _rows[i]->setGeometry(shadowRoom, y, _panelSize.width(), _items[i].height);
+        y += _items[i].height;
+    }
+
+    layer->installEventFilter(this);
+    _animation->setDuration(int(duration.count()));
+    _animation->setStartValue(0.0);
+    _animation->setEndValue(1.0);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _progress = value.toReal();
+        place();
+    });
+
+    place();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+    _animation->start();
+}
+
+QList<int> PopupMenu::values() const
+{
+    QList<int> result;
+    for (const PopupMenuItem& item : _items)
+        result.append(item.value);
+    return result;
+}
+
+QWidget* PopupMenu::row(int index) const
+{
+    return _rows.value(index);
+}
+
+QRect PopupMenu::menuGeometry() const
+{
+    return QRect(_panel->pos() + QPoint(shadowRoom, shadowRoom), _panelSize);
+}
+
+void PopupMenu::place()
+{
+    const QSize layerSize = _layer->size();
+    setGeometry(QRect(QPoint(0, 0), layerSize));
+    const QSize child = _panelSize;
+    qreal x;
+    if (_anchor.left > _anchor.right)
+        x = layerSize.width() - _anchor.right - child.width();
+    else
+        x = _anchor.left;
+    qreal y = _anchor.top;
+    x = std::clamp(x, qreal(screenPadding), std::max(qreal(screenPadding), qreal(layerSize.width() - screenPadding - child.width())));
+    y = std::clamp(y, qreal(screenPadding), std::max(qreal(screenPadding), qreal(layerSize.height() - screenPadding - child.height())));
+    // Opening, the menu unrolls downwards from its top edge.
+    const int shown = int(std::lround(child.height() * _progress));
+    _panel->setGeometry(int(x) - shadowRoom, int(y) - shadowRoom, child.width() + 2 * shadowRoom,
+                        shown + 2 * shadowRoom);
+}
+
+void PopupMenu::paintEvent(QPaintEvent*)
+{
+}
+
+void PopupMenu::mousePressEvent(QMouseEvent* event)
+{
+    // Any press outside the menu dismisses it.
+    event->accept();
+    dismiss();
+}
+
+void PopupMenu::setCurrent(int index)
+{
+    _current = index;
+    for (int i = 0; i < _rows.size(); ++i) {
+        auto* row = static_cast<MenuRow*>(_rows[i]);
+        const bool on = i == index;
+        if (row->highlighted != on) {
+            row->highlighted = on;
+            row->update();
+        }
+    }
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    const int count = int(_rows.size());
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        dismiss();
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+        if (count)
+            setCurrent((_current + 1) % count);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Backtab:
+        if (count)
+            setCurrent((_current - 1 + count) % count);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (_current >= 0)
+            choose(_items[_current].value);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool PopupMenu::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _layer) {
+        if (event->type() == QEvent::Resize)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+    const int index = int(_rows.indexOf(static_cast<QWidget*>(watched)));
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        setCurrent(index);
+        break;
+    case QEvent::Leave:
+        if (_current == index)
+            setCurrent(-1);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            choose(_items[index].value);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PopupMenu::choose(int value)
+{
+    finish(value);
+}
+
+void PopupMenu::dismiss()
+{
+    finish(std::nullopt);
+}
+
+void PopupMenu::finish(std::optional<int> value)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    hide();
+    deleteLater();
+    if (_done)
+        _done(value);
+}
+
+} // namespace arcavo::material

@@ -1,0 +1,121 @@
+#include "snackbar.h"
+
+#include "elevation.h"
+#include "icon_label.h"
+#include "theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace arcavo::material {
+
+namespace {
+constexpr int margin = 12;
+constexpr int maxWidth = 600;
+constexpr int shadowRoom = 6;
+} // namespace
+
+Snackbar::Snackbar(const QString& text, const QColor& background, QWidget* parent)
+    : QWidget(parent), _background(background)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16 + shadowRoom, 4 + shadowRoom, 4 + shadowRoom, 4 + shadowRoom);
+    layout->setSpacing(8);
+    _label = new QLabel(text, this);
+    _label->setWordWrap(true);
+    _label->setFont(themeFont(TypeStyle::bodyMedium));
+    QPalette palette = _label->palette();
+    palette.setColor(QPalette::WindowText, colors().inverseOnSurface);
+    _label->setPalette(palette);
+    _label->setTextInteractionFlags(Qt::NoTextInteraction);
+    _label->setMinimumHeight(40);
+    _close = new IconButton(Icon::Close, colors().inverseOnSurface, this);
+    _close->setAccessibleName(QStringLiteral("Close"));
+    layout->addWidget(_label, 1);
+    layout->addWidget(_close, 0, Qt::AlignVCenter);
+    connect(_close, &QAbstractButton::clicked, this, &Snackbar::closeRequested);
+}
+
+QString Snackbar::text() const
+{
+    return _label->text();
+}
+
+int Snackbar::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
+
+void Snackbar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(shadowRoom, shadowRoom, -shadowRoom, -shadowRoom);
+    paintShadow(painter, box, 4, 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_background);
+    painter.drawRoundedRect(box, 4, 4);
+}
+
+SnackbarHost::SnackbarHost(QWidget* page) : QObject(page), _page(page), _timer(new QTimer(this))
+{
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &SnackbarHost::hideCurrent);
+    page->installEventFilter(this);
+}
+
+void SnackbarHost::showSnackbar(const QString& text, const QColor& background, std::chrono::milliseconds duration)
+{
+    hideCurrent();
+    auto* bar = new Snackbar(text, background, _page);
+    connect(bar, &Snackbar::closeRequested, this, &SnackbarHost::hideCurrent);
+    _current = bar;
+    place();
+    bar->show();
+    bar->raise();
+    _timer->start(duration);
+}
+
+void SnackbarHost::hideCurrent()
+{
+    _timer->stop();
+    if (_current) {
+        _current->hide();
+        _current->deleteLater();
+        _current = nullptr;
+    }
+}
+
+void SnackbarHost::place()
+{
+    if (!_current)
+        return;
+    const int width = std::min(_page->width() - 2 * margin, maxWidth) + 2 * shadowRoom;
+    const int height = _current->heightForWidth(width);
+    const int x = (_page->width() - width) / 2;
+    const int y = _page->height() - margin - height + shadowRoom;
+    _current->setGeometry(x, y, width, height);
+    _current->raise();
+}
+
+bool SnackbarHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _page && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+        QTimer::singleShot(0, this, &SnackbarHost::place);
+    return QObject::eventFilter(watched, event);
+}
+
+SnackbarHost* SnackbarHost::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* host = w->findChild<SnackbarHost*>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    return nullptr;
+}
+
+} // namespace arcavo::material

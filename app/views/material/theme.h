@@ -1,0 +1,67 @@
+// The light Material 3 theme of the program: the colour roles of the scheme
+// generated from the seed colour, the type scale, and the Qt style, palette
+// and font that carry them to every widget.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+
+namespace arcavo::material {
+
+// The seed from which the colour scheme is generated (blue accent).
+constexpr QRgb seedColor = 0xFF448AFF;
+
+struct ColorScheme {
+    QColor primary;
+    QColor onPrimary;
+    QColor primaryContainer;
+    QColor onPrimaryContainer;
+    QColor secondary;
+    QColor onSecondary;
+    QColor secondaryContainer;
+    QColor onSecondaryContainer;
+    QColor error;
+    QColor onError;
+    QColor surface;
+    QColor onSurface;
+    QColor surfaceVariant;
+    QColor onSurfaceVariant;
+    QColor outline;
+    QColor outlineVariant;
+    QColor shadow;
+    QColor scrim;
+    QColor inverseSurface;
+    QColor inverseOnSurface;
+    QColor inversePrimary;
+    QColor surfaceContainerLowest;
+    QColor surfaceContainerLow;
+    QColor surfaceContainer;
+    QColor surfaceContainerHigh;
+    QColor surfaceContainerHighest;
+};
+
+// The light scheme of Material's tonal-spot algorithm for seedColor.
+const ColorScheme& colors();
+
+enum class TypeStyle { bodyLarge, bodyMedium, bodySmall, labelLarge, titleMedium };
+
+// The application font at a style of the type scale.
+QFont themeFont(TypeStyle style);
+// The application font at a pixel size and weight.
+QFont themeFont(int pixelSize, QFont::Weight weight = QFont::Normal);
+
+// The colour with its alpha multiplied by opacity (state layers, scrims).
+QColor withOpacity(QColor color, qreal opacity);
+
+// State-layer opacities.
+constexpr qreal hoverOpacity = 0.08;
+constexpr qreal pressedOpacity = 0.10;
+constexpr qreal focusOpacity = 0.10;
+
+// Sets the style, palette and font of the whole application. Light only:
+// the system's dark setting is not followed.
+void applyTheme(QApplication& application);
+
+} // namespace arcavo::material

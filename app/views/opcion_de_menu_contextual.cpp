@@ -1,0 +1,69 @@
+#include "opcion_de_menu_contextual.h"
+
+#include "icon_label.h"
+#include "theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace arcavo {
+
+namespace {
+
+struct Aspecto {
+    material::Icon icono;
+    QRgb color;
+    const char* texto;
+};
+
+Aspecto aspecto(OpcionDeMenuContextualValor valor)
+{
+    using V = OpcionDeMenuContextualValor;
+    using material::Icon;
+    switch (valor) {
+    case V::copiarUsuario: return {Icon::AccountCircle, 0xFF4CAF50, "Copiar nombre de usuario"};
+    case V::copiarClave: return {Icon::Key, 0xFFA37A00, "Copiar contraseña"};
+    case V::copiarCorreo: return {Icon::AlternateEmail, 0xFF5E07FF, "Copiar correo electrónico"};
+    case V::copiarURL: return {Icon::Link, 0xFF07FFF3, "Copiar dirección URL"};
+    case V::copiarNotas: return {Icon::Notes, 0xFF07FFC1, "Copiar notas"};
+    case V::editarEntrada: return {Icon::Edit, 0xFF5E5E5E, "Editar entrada"};
+    case V::editarGrupoDeEntradas: return {Icon::Edit, 0xFF5E5E5E, "Editar grupo de entradas"};
+    }
+    return {Icon::Edit, 0xFF5E5E5E, ""};
+}
+
+} // namespace
+
+material::Icon OpcionDeMenuContextual::icono() const
+{
+    return aspecto(valor).icono;
+}
+
+QColor OpcionDeMenuContextual::colorDelIcono() const
+{
+    return QColor::fromRgba(aspecto(valor).color);
+}
+
+QString OpcionDeMenuContextual::texto() const
+{
+    return QString::fromUtf8(aspecto(valor).texto);
+}
+
+QWidget* OpcionDeMenuContextual::construirFila() const
+{
+    auto* fila = new QWidget;
+    auto* disposicion = new QHBoxLayout(fila);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->setSpacing(0);
+    disposicion->addWidget(new material::IconLabel(icono(), colorDelIcono()));
+    auto* texto = new QLabel(QStringLiteral(" ") + this->texto());
+    texto->setFont(material::themeFont(material::TypeStyle::labelLarge));
+    QPalette paleta = texto->palette();
+    paleta.setColor(QPalette::WindowText, material::colors().onSurface);
+    texto->setPalette(paleta);
+    disposicion->addWidget(texto);
+    disposicion->addStretch(1);
+    return fila;
+}
+
+} // namespace arcavo

@@ -1,0 +1,29 @@
+// One option of an element's context menu, and the menu row it shows: its
+// icon in its own colour, a space, and its text.
+#pragma once
+
+#include "icons.h"
+#include "opciones_de_menu_contextual.h"
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+namespace arcavo {
+
+class OpcionDeMenuContextual {
+public:
+    explicit OpcionDeMenuContextual(OpcionDeMenuContextualValor valor) : valor(valor) {}
+
+    material::Icon icono() const;
+    QColor colorDelIcono() const;
+    QString texto() const;
+
+    // The row of the menu: icon (default size), " ", text, side by side.
+    QWidget* construirFila() const;
+
+    OpcionDeMenuContextualValor valor;
+};
+
+} // namespace arcavo

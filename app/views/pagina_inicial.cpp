@@ -1,0 +1,61 @@
+#include "pagina_inicial.h"
+
+#include "estado_general.h"
+#include "pagina_inicial_error.h"
+#include "pagina_inicial_inicializado.h"
+#include "pagina_inicial_inicializar.h"
+#include "pagina_inicial_primer_uso.h"
+
+#include <QVBoxLayout>
+
+namespace arcavo {
+
+VistaDeInicio seleccionarVista(const EstadoGeneral& estado)
+{
+    if (estado.mensajeDeError())
+        return VistaDeInicio::error;
+    if (estado.primerUso())
+        return VistaDeInicio::primerUso;
+    if (estado.baseDeDatosActual().inicializada())
+        return VistaDeInicio::inicializado;
+    return VistaDeInicio::inicializar;
+}
+
+PaginaInicial::PaginaInicial(EstadoGeneral& estado, QWidget* padre) : QWidget(padre), _estado(estado)
+{
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    connect(&_estado, &EstadoGeneral::cambio, this, &PaginaInicial::seleccionar);
+    seleccionar();
+}
+
+void PaginaInicial::seleccionar()
+{
+    const VistaDeInicio nueva = seleccionarVista(_estado);
+    if (_vista && nueva == _seleccion)
+        return;
+    _seleccion = nueva;
+    if (_vista) {
+        // The change may come from inside the view being replaced, which
+        // still runs: it goes once that has returned.
+        layout()->removeWidget(_vista);
+        _vista->hide();
+        _vista->deleteLater();
+    }
+    _vista = construir(nueva);
+    layout()->addWidget(_vista);
+    _vista->show();
+}
+
+QWidget* PaginaInicial::construir(VistaDeInicio vista)
+{
+    switch (vista) {
+    case VistaDeInicio::error: return new PaginaInicialError(_estado, this);
+    case VistaDeInicio::primerUso: return new PaginaInicialPrimerUso(_estado, this);
+    case VistaDeInicio::inicializado: return new PaginaInicialInicializado(_estado, this);
+    case VistaDeInicio::inicializar: return new PaginaInicialInicializar(_estado, this);
+    }
+    return nullptr;
+}
+
+} // namespace arcavo

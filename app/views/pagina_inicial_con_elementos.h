@@ -1,0 +1,61 @@
+// The entry list: one row per vault element, in vault order. A right click
+// or a long press on a row opens the element's context menu at the pointer;
+// its options copy a field to the clipboard or open the entry for editing.
+#pragma once
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+
+class QListView;
+class QTimer;
+
+namespace arcavo {
+
+class EstadoGeneral;
+class ModeloDeElementos;
+
+class PaginaInicialConElementos : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int duracionDePulsacionLarga = 500; // ms
+
+    PaginaInicialConElementos(EstadoGeneral& estado, std::function<void(int)> alEditarEntrada,
+                              QWidget* padre = nullptr);
+
+    QListView* lista() const { return _lista; }
+    ModeloDeElementos* modelo() const { return _modelo; }
+    // The last pointer position recorded, in the window content's coordinates.
+    QPointF posicionDeCursor() const { return _posicionDeCursor; }
+
+    void registrarPosicionDeCursorS(const QPointF& posicionGlobal);
+    void registrarPosicionDeCursorL(const QPointF& posicionGlobal);
+    // Opens the context menu of the element at index where the pointer was
+    // last recorded, and carries out the chosen option.
+    void mostrarMenuDeEntrada(int index);
+
+protected:
+    bool eventFilter(QObject* observado, QEvent* evento) override;
+
+private:
+    void registrar(const QPointF& posicionGlobal);
+    void empezarPulsacion(int fila, const QPointF& punto, qreal tolerancia);
+    void moverPulsacion(const QPointF& punto);
+    void terminarPulsacion();
+    int filaEn(const QPointF& punto) const;
+
+    EstadoGeneral& _estado;
+    std::function<void(int)> _alEditarEntrada;
+    QListView* _lista;
+    ModeloDeElementos* _modelo;
+    QPointF _posicionDeCursor{0, 0};
+    QTimer* _pulsacionLarga;
+    int _filaPulsada = -1;
+    QPointF _puntoPulsado;
+    qreal _tolerancia = 0;
+    int _filaSecundaria = -1;
+};
+
+} // namespace arcavo

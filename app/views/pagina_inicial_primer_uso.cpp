@@ -1,0 +1,100 @@
+#include "pagina_inicial_primer_uso.h"
+
+#include "columna_centrada.h"
+#include "errores.h"
+#include "estado_general.h"
+#include "estilos.h"
+#include "filled_button.h"
+#include "outlined_text_field.h"
+#include "registro.h"
+#include "theme.h"
+#include "validaciones.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace arcavo {
+
+namespace {
+
+material::OutlinedTextField* campoDeClave(const QString& etiqueta, QWidget* padre)
+{
+    auto* campo = new material::OutlinedTextField(etiqueta, padre);
+    campo->setIcon(material::Icon::Lock, material::colors().onSurfaceVariant);
+    campo->setObscured(true);
+    return campo;
+}
+
+} // namespace
+
+PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* padre)
+    : QWidget(padre), _estado(estado)
+{
+    auto* centrado = new ColumnaCentrada(520, 20, true, this);
+    QVBoxLayout* columna = centrado->columna();
+    columna->setSpacing(16);
+    columna->addWidget(estilos::encabezadoArcavo());
+    columna->addWidget(estilos::texto(
+        QStringLiteral("A continuación vamos a crear su base de datos cifrada donde se guardarán sus contraseñas de manera segura."),
+        14));
+    columna->addWidget(estilos::texto(QStringLiteral("Establezca una contraseña maestra para su base de datos:"), 18, QFont::Bold));
+    _controladorClave = campoDeClave(QStringLiteral("Establezca una contraseña maestra"), this);
+    _controladorClaveRepetida = campoDeClave(QStringLiteral("Escriba nuevamente la contraseña maestra"), this);
+    columna->addWidget(_controladorClave);
+    columna->addWidget(_controladorClaveRepetida);
+    _lineaDeMensaje = estilos::lineaDeMensaje();
+    columna->addWidget(_lineaDeMensaje);
+    _continuar = new material::FilledButton(QStringLiteral("Continuar"));
+    columna->addWidget(_continuar, 0, Qt::AlignHCenter);
+
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(centrado);
+
+    connect(_controladorClave, &material::OutlinedTextField::textChanged, this, &PaginaInicialPrimerUso::prevalidarClaves);
+    connect(_controladorClaveRepetida, &material::OutlinedTextField::textChanged, this,
+            &PaginaInicialPrimerUso::prevalidarClaves);
+    // Enter in the first field does nothing; in the second it continues.
+    connect(_controladorClaveRepetida, &material::OutlinedTextField::submitted, this,
+            &PaginaInicialPrimerUso::_crearBaseDeDatos);
+    connect(_continuar, &QAbstractButton::clicked, this, &PaginaInicialPrimerUso::_crearBaseDeDatos);
+}
+
+void PaginaInicialPrimerUso::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    if (!_mostrada) {
+        _mostrada = true;
+        _controladorClave->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PaginaInicialPrimerUso::ponerMensaje(const QString& mensaje)
+{
+    _mensajeDeError = mensaje;
+    _lineaDeMensaje->setText(mensaje);
+}
+
+void PaginaInicialPrimerUso::prevalidarClaves()
+{
+    ponerMensaje(prevalidarClavesDePrimerUso(_controladorClave->text(), _controladorClaveRepetida->text()).value_or(QString()));
+}
+
+void PaginaInicialPrimerUso::_crearBaseDeDatos()
+{
+    _mensajeDeError.clear();
+    const QString clave = _controladorClave->text();
+    if (const auto mensaje = validarClavesDePrimerUso(clave, _controladorClaveRepetida->text())) {
+        ponerMensaje(*mensaje);
+        return;
+    }
+    try {
+        // On success the start page replaces this view.
+        _estado.crearBaseDeDatosPrincipal(clave);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
+        ponerMensaje(QStringLiteral("[579203561] Ocurrió un error inesperado."));
+    }
+}
+
+} // namespace arcavo

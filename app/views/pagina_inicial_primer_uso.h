@@ -1,0 +1,47 @@
+// The first-use view: asks for the new master password twice, checks the
+// two entries, and has the general state create the vault.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace arcavo {
+
+class EstadoGeneral;
+
+namespace material {
+class FilledButton;
+class OutlinedTextField;
+} // namespace material
+
+class PaginaInicialPrimerUso : public QWidget {
+    Q_OBJECT
+
+public:
+    PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* padre = nullptr);
+
+    material::OutlinedTextField* controladorClave() const { return _controladorClave; }
+    material::OutlinedTextField* controladorClaveRepetida() const { return _controladorClaveRepetida; }
+    material::FilledButton* botonContinuar() const { return _continuar; }
+    // The message line; the empty text when there is no message.
+    QString mensajeDeError() const { return _mensajeDeError; }
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void prevalidarClaves();
+    void _crearBaseDeDatos();
+    void ponerMensaje(const QString& mensaje);
+
+    EstadoGeneral& _estado;
+    material::OutlinedTextField* _controladorClave;
+    material::OutlinedTextField* _controladorClaveRepetida;
+    material::FilledButton* _continuar;
+    QLabel* _lineaDeMensaje;
+    QString _mensajeDeError;
+    bool _mostrada = false;
+};
+
+} // namespace arcavo

@@ -1,0 +1,261 @@
+// The desktop views on a vault of 10,000 entries, on Qt's offscreen platform:
+// - Desbloquear: from Enter on the unlock view until the home view's list has
+//   painted its first frame (first iteration cold, then warm);
+// - Desplazar: scrolling the list from top to bottom one wheel step (three
+//   rows) at a time, each step painted at once; the slowest and mean step;
+// - MemoriaTrasDesbloquear: resident memory of this process after the first
+//   unlock and paint;
+// - InicioDelPrograma: from starting the built program arcavo until it has
+//   drawn the first frame of its unlock view.
+#include "base_de_datos.h"
+#include "cifrado.h"
+#include "escritor_json.h"
+#include "inicial.h"
+#include "outlined_text_field.h"
+#include "pagina_inicial.h"
+#include "pagina_inicial_con_elementos.h"
+#include "pagina_inicial_inicializado.h"
+#include "pagina_inicial_inicializar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <string>
+
+using namespace arcavo;
+
+namespace {
+
+constexpr int entradas = 10000;
+const QString clave = QStringLiteral("una clave maestra de prueba");
+QString carpetaDeTrabajo;
+
+QString textoAleatorio(std::mt19937& generador, int longitud, const char* alfabeto)
+{
+    const int n = int(std::strlen(alfabeto));
+    std::uniform_int_distribution<int> indice(0, n - 1);
+    QString texto(longitud, Qt::Uninitialized);
+    for (QChar& c : texto)
+        c = QLatin1Char(alfabeto[indice(generador)]);
+    return texto;
+}
+
+// datos/arcavo.arccf and datos/principal.arcbd with realistic entries.
+void crearBoveda(const QString& carpeta)
+{
+    QDir(carpeta).mkpath(QStringLiteral("datos"));
+    const QString ruta = carpeta + QStringLiteral("/datos/principal.arcbd");
+    QFile configuracion(carpeta + QStringLiteral("/datos/arcavo.arccf"));
+    configuracion.open(QIODevice::WriteOnly);
+    configuracion.write(R"({"basesDeDatos":[{"ruta":")" + ruta.toUtf8() + R"("}]})");
+    std::mt19937 generador(7);
+    BaseDeDatos base(ruta);
+    EscritorJson escritor;
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("elementos"));
+    escritor.abrirLista();
+    for (int i = 0; i < entradas; ++i) {
+        Entrada entrada = base.nuevaEntrada(QStringLiteral("/tmp/icn"));
+        const QString sitio = textoAleatorio(generador, 8, "abcdefghijklmnopqrstuvwxyz");
+        entrada.titulo = QStringLiteral("Cuenta de ") + sitio;
+        entrada.nombreDeUsuario = textoAleatorio(generador, 10, "abcdefghijklmnopqrstuvwxyz");
+        entrada.clave = textoAleatorio(generador, 20, "ABCDEFGHabcdefgh0123456789!#$%&*+-=?@^_");
+        entrada.correoElectronico = entrada.nombreDeUsuario + QStringLiteral("@correo.example");
+        entrada.url = QStringLiteral("https://www.") + sitio + QStringLiteral(".example/acceso");
+        if (i % 5 == 0)
+            entrada.notas = QStringLiteral("Pregunta de seguridad: ¿nombre de tu mascota? Respuesta: Ñandú ") + sitio;
+        Elemento::deEntrada(std::move(entrada)).toJson(escritor);
+    }
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    QFile archivo(ruta);
+    archivo.open(QIODevice::WriteOnly);
+    archivo.write(cifrarUtf8(clave, escritor.tomarResultado()));
+}
+
+double memoriaResidenteMiB()
+{
+    std::ifstream estado("/proc/self/status");
+    std::string linea;
+    while (std::getline(estado, linea))
+        if (linea.rfind("VmRSS:", 0) == 0)
+            return std::stod(linea.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Notes when a list's rows have been painted.
+class VigiaDePintado : public QObject {
+public:
+    bool pintada = false;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint && qobject_cast<QListView*>(objeto->parent()))
+            pintada = true;
+        return false;
+    }
+};
+
+// A window on the unlock view with the password typed in.
+std::unique_ptr<Inicial> ventanaBloqueada()
+{
+    auto ventana = std::make_unique<Inicial>();
+    ventana->resize(500, 720);
+    ventana->show();
+    (void)QTest::qWaitForWindowExposed(ventana.get());
+    QApplication::processEvents();
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
+    desbloqueo->controladorClave()->setText(clave);
+    desbloqueo->controladorClave()->editor()->setFocus();
+    return ventana;
+}
+
+// Enter, then events until the list has painted; the elapsed seconds.
+double desbloquear(Inicial& ventana)
+{
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana.paginaInicial()->vistaActual());
+    VigiaDePintado vigia;
+    qApp->installEventFilter(&vigia);
+    QElapsedTimer reloj;
+    reloj.start();
+    QTest::keyClick(desbloqueo->controladorClave()->editor(), Qt::Key_Return);
+    while (!vigia.pintada)
+        QApplication::processEvents();
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    qApp->removeEventFilter(&vigia);
+    return segundos;
+}
+
+void MemoriaTrasDesbloquear(benchmark::State& estado)
+{
+    for (auto _ : estado) {
+        auto ventana = ventanaBloqueada();
+        const double antes = memoriaResidenteMiB();
+        desbloquear(*ventana);
+        estado.counters["MiB_antes"] = antes;
+        estado.counters["MiB_despues"] = memoriaResidenteMiB();
+    }
+}
+
+void Desbloquear(benchmark::State& estado)
+{
+    bool primera = true;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        auto ventana = ventanaBloqueada();
+        estado.ResumeTiming();
+        const double segundos = desbloquear(*ventana);
+        estado.SetIterationTime(segundos);
+        if (primera)
+            estado.counters["primera_ms"] = segundos * 1e3;
+        primera = false;
+        estado.PauseTiming();
+        ventana.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        estado.ResumeTiming();
+    }
+}
+
+void Desplazar(benchmark::State& estado)
+{
+    auto ventana = ventanaBloqueada();
+    desbloquear(*ventana);
+    auto* inicio = qobject_cast<PaginaInicialInicializado*>(ventana->paginaInicial()->vistaActual());
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QScrollBar* barra = lista->lista()->verticalScrollBar();
+    QWidget* filas = lista->lista()->viewport();
+    const int paso = 3 * 48;
+    double maximo = 0;
+    double total = 0;
+    long pasos = 0;
+    for (auto _ : estado) {
+        barra->setValue(0);
+        filas->repaint();
+        QElapsedTimer reloj;
+        while (barra->value() < barra->maximum()) {
+            reloj.start();
+            barra->setValue(barra->value() + paso);
+            filas->repaint();
+            const double s = reloj.nsecsElapsed() / 1e9;
+            maximo = std::max(maximo, s);
+            total += s;
+            ++pasos;
+        }
+    }
+    estado.counters["pasos_por_recorrido"] = double(pasos) / double(estado.iterations());
+    estado.counters["paso_max_ms"] = maximo * 1e3;
+    estado.counters["paso_medio_ms"] = total / double(pasos) * 1e3;
+}
+
+void InicioDelPrograma(benchmark::State& estado)
+{
+    for (auto _ : estado) {
+        QProcess programa;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        entorno.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("arcavo.debug=true"));
+        programa.setProcessEnvironment(entorno);
+        programa.setWorkingDirectory(carpetaDeTrabajo);
+        programa.setReadChannel(QProcess::StandardError);
+        QElapsedTimer reloj;
+        reloj.start();
+        programa.start(QStringLiteral(ARCAVO_PROGRAMA), {});
+        QByteArray salida;
+        while (!salida.contains("Primer fotograma de la ventana") && programa.state() != QProcess::NotRunning
+               && reloj.elapsed() < 20000) {
+            programa.waitForReadyRead(5000);
+            salida += programa.readAllStandardError();
+        }
+        estado.SetIterationTime(reloj.nsecsElapsed() / 1e9);
+        programa.kill();
+        programa.waitForFinished(5000);
+        if (!salida.contains("Primer fotograma de la ventana"))
+            estado.SkipWithError("the program drew no frame");
+    }
+}
+
+BENCHMARK(MemoriaTrasDesbloquear)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desbloquear)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desplazar)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(InicioDelPrograma)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static QTemporaryDir carpeta;
+    carpetaDeTrabajo = carpeta.path();
+    // Written by a child process, so that none of its memory counts here.
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        crearBoveda(carpetaDeTrabajo);
+        _exit(0);
+    }
+    waitpid(hijo, nullptr, 0);
+    QDir::setCurrent(carpetaDeTrabajo);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

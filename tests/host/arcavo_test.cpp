@@ -1,0 +1,218 @@
+// The built program as a user runs it: a real X server (Xvfb, started here),
+// keys and pointer from xdotool, the files on disk and the exit code.
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+const QString programa = QStringLiteral(ARCAVO_PROGRAMA);
+
+bool esperar(const std::function<bool()>& condicion, int milisegundos = 15000)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!condicion()) {
+        if (reloj.elapsed() > milisegundos)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+// An X server of our own on a display number nobody uses.
+class ServidorX {
+public:
+    ServidorX()
+    {
+        for (int numero = 77; numero < 120 && pantalla.isEmpty(); ++numero) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(numero)))
+                continue;
+            const QString nombre = QStringLiteral(":%1").arg(numero);
+            _proceso.start(QStringLiteral("Xvfb"), {nombre, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(numero);
+            if (_proceso.waitForStarted(5000)
+                && esperar([&] { return QFile::exists(socket) || _proceso.state() == QProcess::NotRunning; }, 10000)
+                && _proceso.state() == QProcess::Running)
+                pantalla = nombre;
+            else
+                _proceso.kill(), _proceso.waitForFinished(2000);
+        }
+    }
+    ~ServidorX()
+    {
+        _proceso.terminate();
+        if (!_proceso.waitForFinished(5000)) {
+            _proceso.kill();
+            _proceso.waitForFinished(2000);
+        }
+    }
+
+    QString pantalla;
+
+private:
+    QProcess _proceso;
+};
+
+class ArcavoTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(x.pantalla.isEmpty()) << "Xvfb did not start"; }
+
+    QProcessEnvironment entorno() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), x.pantalla);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        e.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return e;
+    }
+
+    // Runs xdotool against our display and gives its output.
+    QByteArray xdotool(const QStringList& argumentos)
+    {
+        QProcess p;
+        p.setProcessEnvironment(entorno());
+        p.start(QStringLiteral("xdotool"), argumentos);
+        EXPECT_TRUE(p.waitForFinished(20000)) << argumentos.join(' ').toStdString();
+        return p.readAllStandardOutput().trimmed();
+    }
+
+    void iniciar()
+    {
+        arcavo.setProcessEnvironment(entorno());
+        arcavo.setWorkingDirectory(carpeta.path());
+        arcavo.start(programa, {});
+        ASSERT_TRUE(arcavo.waitForStarted(5000));
+        ventana = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Arcavo$"}).split('\n').value(0);
+        ASSERT_FALSE(ventana.isEmpty()) << "no window titled Arcavo";
+        const QByteArray geometria = xdotool({"getwindowgeometry", ventana});
+        EXPECT_TRUE(geometria.contains("Geometry: 500x720")) << geometria.toStdString();
+        // No window manager: the keyboard goes where the pointer is.
+        xdotool({"mousemove", "--window", ventana, "250", "200"});
+        QThread::msleep(300);
+    }
+
+    void teclear(const QString& texto) { xdotool({"type", "--delay", "40", texto}); }
+    void tecla(const QString& nombre) { xdotool({"key", nombre}); }
+
+    // Asks the window to close as a window manager would.
+    void cerrar()
+    {
+        xcb_connection_t* conexion = xcb_connect(x.pantalla.toLocal8Bit().constData(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(conexion), 0);
+        auto atomo = [&](const char* nombre) {
+            xcb_intern_atom_reply_t* r =
+                xcb_intern_atom_reply(conexion, xcb_intern_atom(conexion, 0, uint16_t(std::strlen(nombre)), nombre), nullptr);
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        xcb_client_message_event_t evento{};
+        evento.response_type = XCB_CLIENT_MESSAGE;
+        evento.format = 32;
+        evento.window = xcb_window_t(ventana.toULong());
+        evento.type = atomo("WM_PROTOCOLS");
+        evento.data.data32[0] = atomo("WM_DELETE_WINDOW");
+        evento.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(conexion, 0, evento.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&evento));
+        // A round trip before hanging up: a request still unread when the
+        // connection closes may be dropped by the server.
+        std::free(xcb_get_input_focus_reply(conexion, xcb_get_input_focus(conexion), nullptr));
+        xcb_disconnect(conexion);
+    }
+
+    void esperarSalidaCorrecta()
+    {
+        ASSERT_TRUE(arcavo.waitForFinished(15000)) << arcavo.readAllStandardError().toStdString();
+        EXPECT_EQ(arcavo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(arcavo.exitCode(), 0) << arcavo.readAllStandardError().toStdString();
+    }
+
+    qint64 tamanoDe(const QString& nombre) const { return QFileInfo(carpeta.filePath("datos/" + nombre)).size(); }
+
+    static ServidorX x;
+    QTemporaryDir carpeta;
+    QProcess arcavo;
+    QString ventana;
+};
+
+ServidorX ArcavoTest::x;
+
+TEST_F(ArcavoTest, FirstStartCreatesTheVaultAndTheNextOneUnlocksIt)
+{
+    iniciar();
+    teclear(QStringLiteral("clave de prueba"));
+    tecla(QStringLiteral("Tab"));
+    teclear(QStringLiteral("clave de prueba"));
+    tecla(QStringLiteral("Return"));
+    EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") == 32; })) << tamanoDe("principal.arcbd");
+    cerrar();
+    esperarSalidaCorrecta();
+
+    iniciar();
+    teclear(QStringLiteral("otra clave"));
+    tecla(QStringLiteral("Return"));
+    QThread::msleep(1000);
+    EXPECT_EQ(arcavo.state(), QProcess::Running) << "a wrong password leaves the window open";
+    tecla(QStringLiteral("ctrl+a"));
+    teclear(QStringLiteral("clave de prueba"));
+    tecla(QStringLiteral("Return"));
+    QThread::msleep(500);
+
+    // The open vault takes a new entry: the add button, a title, then
+    // Tab to "Guardar" past the six other fields and "Cancelar".
+    xdotool({"mousemove", "--window", ventana, "456", "676", "click", "1"});
+    QThread::msleep(800);
+    xdotool({"mousemove", "--window", ventana, "250", "650"});
+    teclear(QStringLiteral("Primera"));
+    for (int i = 0; i < 8; ++i)
+        tecla(QStringLiteral("Tab"));
+    tecla(QStringLiteral("Return"));
+    EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") > 32; })) << "the entry was not saved";
+    cerrar();
+    esperarSalidaCorrecta();
+    EXPECT_TRUE(arcavo.readAllStandardError().contains("Guardando entrada... "));
+}
+
+TEST(ArcavoSinVentana, MissingApplicationLibraryFailsWithExitCodeOne)
+{
+    QTemporaryDir carpeta;
+    const QString copia = carpeta.filePath(QStringLiteral("arcavo"));
+    ASSERT_TRUE(QFile::copy(programa, copia));
+    QProcess p;
+    p.start(copia, {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("cannot load the application library"));
+}
+
+TEST(ArcavoSinVentana, NoDisplayFailsWithExitCodeOne)
+{
+    QTemporaryDir carpeta;
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9999"));
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(carpeta.path());
+    p.start(programa, {});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("no se pudo crear la ventana"));
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// Renders every view in each of its states to PNG files, for looking at:
+//   arcavo_capturas FOLDER
+#include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "entrada_formulario.h"
+#include "estado_general.h"
+#include "filled_button.h"
+#include "inicial.h"
+#include "modelo_de_elementos.h"
+#include "modal_bottom_sheet.h"
+#include "outlined_text_field.h"
+#include "pagina_inicial.h"
+#include "pagina_inicial_con_elementos.h"
+#include "pagina_inicial_inicializado.h"
+#include "pagina_inicial_inicializar.h"
+#include "pagina_inicial_primer_uso.h"
+#include "popup_menu.h"
+#include "soporte_de_vistas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+QString carpeta;
+int guardadas = 0;
+
+// A fresh working directory for one scene.
+class Escena {
+public:
+    Escena() : _anterior(QDir::currentPath()) { QDir::setCurrent(_dir.path()); }
+    ~Escena() { QDir::setCurrent(_anterior); }
+
+private:
+    QTemporaryDir _dir;
+    QString _anterior;
+};
+
+void capturar(QWidget& ventana, const char* nombre)
+{
+    esperarAnimaciones();
+    const QString ruta = carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png");
+    if (!ventana.grab().save(ruta)) {
+        std::fprintf(stderr, "no se pudo guardar %s\n", qPrintable(ruta));
+        std::exit(1);
+    }
+    ++guardadas;
+}
+
+template <typename T>
+T* vista(Inicial& ventana)
+{
+    return qobject_cast<T*>(ventana.paginaInicial()->vistaActual());
+}
+
+const QByteArray bovedaDeEjemplo = elementoCompleto("AAAAAA", "Correo personal", "ana.garcia", "clave de correo",
+                                                    "ana.garcia@correo.example", "https://correo.example", "")
+    + "," + elementoCompleto("BbBbBb", "Banco", "ana", "1234 5678", "", "https://banco.example", "PIN en la caja fuerte")
+    + "," + elementoDeGrupo("CcCcCc", "Trabajo")
+    + "," + elementoCompleto("DdDdDd", "Wi-Fi de casa", "", "contraseña-wifi", "", "", "")
+    + "," + elementoCompleto("EeEeEe", "Tienda en línea", "ana_g", "otra clave", "ana@tienda.example", "", "");
+
+void primerUso()
+{
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+        const char* repetida;
+        bool continuar;
+    };
+    const Caso casos[] = {
+        {"01_primer_uso", "", "", false},
+        {"02_primer_uso_no_coinciden", "secreto1", "Secreto", false},
+        {"03_primer_uso_ambas_vacias", "", "", true},
+        {"04_primer_uso_corta", "abcdefg", "abcdefg", true},
+    };
+    for (const Caso& caso : casos) {
+        Escena escena;
+        Inicial ventana;
+        mostrarVentana(ventana);
+        auto* pagina = vista<PaginaInicialPrimerUso>(ventana);
+        escribir(pagina->controladorClave(), QString::fromUtf8(caso.clave));
+        escribir(pagina->controladorClaveRepetida(), QString::fromUtf8(caso.repetida));
+        if (caso.continuar)
+            QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+        capturar(ventana, caso.nombre);
+    }
+    Escena escena;
+    Inicial ventana;
+    mostrarVentana(ventana);
+    auto* pagina = vista<PaginaInicialPrimerUso>(ventana);
+    escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    {
+        EscriturasQueFallan fallo(0);
+        QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+    }
+    capturar(ventana, "05_primer_uso_fallo");
+}
+
+void desbloqueo()
+{
+    Escena escena;
+    prepararBoveda(QStringLiteral("clave maestra"), bovedaDeEjemplo);
+    Inicial ventana;
+    mostrarVentana(ventana);
+    capturar(ventana, "06_desbloqueo");
+    auto* pagina = vista<PaginaInicialInicializar>(ventana);
+    escribir(pagina->controladorClave(), QStringLiteral("otra clave"));
+    pulsarEnter(pagina->controladorClave());
+    capturar(ventana, "07_desbloqueo_no_valida");
+}
+
+void errorDeInicio()
+{
+    Escena escena;
+    escribirArchivo(rutaDeDatos(QStringLiteral("arcavo.arccf")), "{no es json");
+    Inicial ventana;
+    mostrarVentana(ventana);
+    capturar(ventana, "08_error_de_inicio");
+}
+
+std::unique_ptr<Inicial> abierta(const QByteArray& elementos)
+{
+    prepararBoveda(QStringLiteral("clave maestra"), elementos);
+    auto ventana = std::make_unique<Inicial>();
+    mostrarVentana(*ventana);
+    auto* pagina = vista<PaginaInicialInicializar>(*ventana);
+    escribir(pagina->controladorClave(), QStringLiteral("clave maestra"));
+    pulsarEnter(pagina->controladorClave());
+    esperarAnimaciones();
+    return ventana;
+}
+
+void inicio()
+{
+    {
+        Escena escena;
+        auto ventana = abierta("");
+        capturar(*ventana, "09_inicio_vacio");
+    }
+    Escena escena;
+    auto ventana = abierta(bovedaDeEjemplo);
+    capturar(*ventana, "10_inicio_lista");
+
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QWidget* filas = lista->lista()->viewport();
+    const QPoint segunda = lista->lista()->visualRect(lista->modelo()->index(1)).center();
+    QTest::mousePress(filas, Qt::RightButton, {}, segunda);
+    QTest::mouseRelease(filas, Qt::RightButton, {}, segunda);
+    capturar(*ventana, "11_menu_contextual");
+
+    auto* menu = unico<material::PopupMenu>(ventana.get());
+    QTest::mouseMove(menu->row(1));
+    QTest::mouseClick(menu->row(1), Qt::LeftButton);
+    capturar(*ventana, "12_copiado");
+
+    material::ModalBottomSheet* hoja = inicio->abrirDialogo();
+    auto* formulario = qobject_cast<EntradaFormulario*>(hoja->content());
+    capturar(*ventana, "13_hoja_nueva");
+    escribir(formulario->llaveDelCorreo(), QStringLiteral("a@b.c"));
+    escribir(formulario->llaveDeLaClave(), QStringLiteral("uno"));
+    escribir(formulario->llaveDeLaConfirmacion(), QStringLiteral("dos"));
+    QTest::mouseClick(formulario->botonGuardar(), Qt::LeftButton);
+    capturar(*ventana, "14_hoja_nueva_errores");
+    hoja->dismiss();
+    esperarAnimaciones();
+
+    inicio->editarEntrada(0);
+    capturar(*ventana, "15_hoja_edicion");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: %s CARPETA\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacion(argc, argv);
+    carpeta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(carpeta);
+    primerUso();
+    desbloqueo();
+    errorDeInicio();
+    inicio();
+    std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
+    return 0;
+}

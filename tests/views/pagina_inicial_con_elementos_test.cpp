@@ -1,0 +1,221 @@
+#include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "inicial.h"
+#include "modal_bottom_sheet.h"
+#include "opciones_de_menu_contextual.h"
+#include "modelo_de_elementos.h"
+#include "pagina_inicial_con_elementos.h"
+#include "pagina_inicial_inicializado.h"
+#include "popup_menu.h"
+#include "snackbar.h"
+#include "soporte_de_vistas.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListView>
+#include <QPointingDevice>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+class ListaTest : public testing::Test {
+protected:
+    void abrir(const QByteArray& elementos)
+    {
+        ventana = ventanaAbierta(elementos);
+        lista = listaDeInicio(*ventana);
+        ASSERT_NE(lista, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("antes"));
+    }
+
+    QPoint centroDeFila(int fila) const
+    {
+        return lista->lista()->visualRect(lista->modelo()->index(fila)).center();
+    }
+
+    // Where a point of the list's rows is in the window content.
+    QPoint enLaVentana(const QPoint& punto) const { return lista->lista()->viewport()->mapTo(ventana.get(), punto); }
+
+    QString avisoDeInicio() const
+    {
+        material::Snackbar* barra = material::SnackbarHost::of(paginaDeInicio(*ventana))->current();
+        return barra ? barra->text() : QString();
+    }
+
+    DirectorioTemporal directorio;
+    std::unique_ptr<Inicial> ventana;
+    PaginaInicialConElementos* lista = nullptr;
+};
+
+const QByteArray entradaCompleta =
+    elementoCompleto("AAAAAA", "Completa", "ana", "  clave con espacios  ", "ana@x.es", "https://x.es", "notas");
+
+TEST_F(ListaTest, RowsShowTheTitlesInVaultOrder)
+{
+    abrir(elementoDeEntrada("BBBBBB", "Segunda por nombre") + "," + elementoDeGrupo("GGGGGG", "Un grupo") + ","
+          + elementoDeEntrada("AAAAAA", ""));
+    ASSERT_EQ(lista->modelo()->rowCount(), 3);
+    EXPECT_EQ(lista->modelo()->index(0).data().toString(), QStringLiteral("Segunda por nombre"));
+    EXPECT_EQ(lista->modelo()->index(1).data().toString(), QStringLiteral("Un grupo"));
+    EXPECT_EQ(lista->modelo()->index(2).data().toString(), QString());
+}
+
+TEST_F(ListaTest, MenuOptionsFollowTheElement)
+{
+    struct Caso {
+        const char* nombre;
+        QByteArray elemento;
+        QStringList opciones;
+    };
+    const Caso casos[] = {
+        {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Editar entrada"}},
+        {"every field", entradaCompleta,
+         {"Copiar nombre de usuario", "Copiar contraseña", "Copiar correo electrónico", "Copiar dirección URL",
+          "Copiar notas", "Editar entrada"}},
+        {"password and notes", elementoCompleto("AAAAAA", "T", "", "clave", "", "", "nota"),
+         {"Copiar contraseña", "Copiar notas", "Editar entrada"}},
+        {"group", elementoDeGrupo("GGGGGG", "Grupo"), {"Editar grupo de entradas"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        DirectorioTemporal propio;
+        abrir(caso.elemento);
+        clicDerechoEnFila(lista, 0);
+        material::PopupMenu* menu = menuAbierto(*ventana);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(textosDelMenu(menu), caso.opciones);
+        for (int i = 0; menu->row(i); ++i)
+            EXPECT_EQ(menu->row(i)->height(), 48);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        esperarAnimaciones();
+        EXPECT_EQ(menuAbierto(*ventana), nullptr);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("antes"));
+    }
+}
+
+TEST_F(ListaTest, CopyingPutsTheFieldOnTheClipboardAndSaysSo)
+{
+    struct Caso {
+        const char* opcion;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"Copiar nombre de usuario", "ana"},
+        {"Copiar contraseña", "  clave con espacios  "},
+        {"Copiar correo electrónico", "ana@x.es"},
+        {"Copiar dirección URL", "https://x.es"},
+        {"Copiar notas", "notas"},
+    };
+    abrir(entradaCompleta);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.opcion);
+        material::SnackbarHost::of(paginaDeInicio(*ventana))->hideCurrent();
+        clicDerechoEnFila(lista, 0);
+        elegir(menuAbierto(*ventana), QString::fromUtf8(caso.opcion));
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(caso.texto));
+        EXPECT_EQ(avisoDeInicio(), QStringLiteral("¡Copiado al portapapeles!"));
+        EXPECT_EQ(material::SnackbarHost::of(paginaDeInicio(*ventana))->current()->background(),
+                  QColor::fromRgba(0xFF607D8B));
+    }
+}
+
+TEST_F(ListaTest, TheMenuOpensAtThePointerOnLowerRows)
+{
+    QByteArray elementos;
+    for (int i = 0; i < 12; ++i)
+        elementos += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
+    abrir(elementos);
+    const QPoint punto(100, centroDeFila(9).y() + 3);
+    QTest::mousePress(lista->lista()->viewport(), Qt::RightButton, {}, punto);
+    QTest::mouseRelease(lista->lista()->viewport(), Qt::RightButton, {}, punto);
+    material::PopupMenu* menu = menuAbierto(*ventana);
+    ASSERT_NE(menu, nullptr);
+    esperarAnimaciones();
+    EXPECT_EQ(lista->posicionDeCursor().toPoint(), enLaVentana(punto));
+    EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(punto));
+}
+
+TEST_F(ListaTest, AMenuNearTheRightEdgeEndsAtThePointer)
+{
+    abrir(entradaCompleta);
+    const QPoint punto(lista->lista()->viewport()->width() - 30, centroDeFila(0).y());
+    QTest::mousePress(lista->lista()->viewport(), Qt::RightButton, {}, punto);
+    QTest::mouseRelease(lista->lista()->viewport(), Qt::RightButton, {}, punto);
+    material::PopupMenu* menu = menuAbierto(*ventana);
+    ASSERT_NE(menu, nullptr);
+    esperarAnimaciones();
+    EXPECT_EQ(menu->menuGeometry().right() + 1, enLaVentana(punto).x() + 10);
+}
+
+TEST_F(ListaTest, ALongPressOpensTheMenuAndAShortClickDoesNot)
+{
+    abrir(entradaCompleta);
+    QWidget* filas = lista->lista()->viewport();
+    QTest::mouseClick(filas, Qt::LeftButton, {}, centroDeFila(0));
+    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    EXPECT_EQ(menuAbierto(*ventana), nullptr);
+
+    const QPoint punto(80, centroDeFila(0).y());
+    QTest::mousePress(filas, Qt::LeftButton, {}, punto);
+    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    material::PopupMenu* menu = menuAbierto(*ventana);
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseRelease(filas, Qt::LeftButton, {}, punto);
+    EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(punto));
+    elegir(menu, QStringLiteral("Copiar contraseña"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("  clave con espacios  "));
+}
+
+TEST_F(ListaTest, ALongPressOnATouchScreenOpensTheMenuAtTheFinger)
+{
+    abrir(elementoDeEntrada("AAAAAA", "Uno") + "," + entradaCompleta);
+    static QPointingDevice* pantalla = QTest::createTouchDevice();
+    QWidget* filas = lista->lista()->viewport();
+    const QPoint dedo(120, centroDeFila(1).y() - 4);
+    QTest::touchEvent(filas, pantalla).press(0, dedo, filas);
+    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    QTest::touchEvent(filas, pantalla).release(0, dedo, filas);
+    material::PopupMenu* menu = menuAbierto(*ventana);
+    ASSERT_NE(menu, nullptr);
+    esperarAnimaciones();
+    EXPECT_EQ(textosDelMenu(menu).size(), 6);
+    EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(dedo));
+
+    // A finger that moves away is no long press.
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::touchEvent(filas, pantalla).press(0, dedo, filas);
+    QTest::touchEvent(filas, pantalla).move(0, dedo + QPoint(0, 30), filas);
+    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    QTest::touchEvent(filas, pantalla).release(0, dedo + QPoint(0, 30), filas);
+    EXPECT_EQ(menuAbierto(*ventana), nullptr);
+}
+
+TEST_F(ListaTest, EditGroupDoesNothing)
+{
+    abrir(elementoDeGrupo("GGGGGG", "Grupo"));
+    clicDerechoEnFila(lista, 0);
+    elegir(menuAbierto(*ventana), QStringLiteral("Editar grupo de entradas"));
+    esperarAnimaciones();
+    EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
+    EXPECT_EQ(avisoDeInicio(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("antes"));
+}
+
+TEST_F(ListaTest, NoNoticeWhenTheListIsGoneBeforeTheCopy)
+{
+    abrir(entradaCompleta);
+    clicDerechoEnFila(lista, 0);
+    material::PopupMenu* menu = menuAbierto(*ventana);
+    ASSERT_NE(menu, nullptr);
+    lista->hide();
+    menu->choose(int(OpcionDeMenuContextualValor::copiarUsuario));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("ana"));
+    EXPECT_EQ(avisoDeInicio(), QString());
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "filled_button.h"
+#include "inicial.h"
+#include "outlined_text_field.h"
+#include "pagina_inicial.h"
+#include "pagina_inicial_inicializado.h"
+#include "pagina_inicial_primer_uso.h"
+#include "registro_capturado.h"
+#include "soporte_de_vistas.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+const QString noCoinciden = QStringLiteral("Las contraseñas no coinciden");
+const QString ambasVacias = QStringLiteral("Establezca una contraseña maestra para cifrar tu base de datos");
+const QString masSegura = QStringLiteral("Establezca una contraseña más segura, de al menos 8 caracteres");
+
+class PrimerUsoTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mostrarVentana(ventana);
+        pagina = qobject_cast<PaginaInicialPrimerUso*>(ventana.paginaInicial()->vistaActual());
+        ASSERT_NE(pagina, nullptr);
+    }
+
+    void continuar() { QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton); }
+    bool bovedaCreada() const { return QFile::exists(rutaDeDatos(QStringLiteral("principal.arcbd"))); }
+
+    DirectorioTemporal directorio;
+    Inicial ventana;
+    PaginaInicialPrimerUso* pagina = nullptr;
+};
+
+TEST_F(PrimerUsoTest, ShowsItsTextsWithHiddenFieldsAndFocusOnTheFirst)
+{
+    EXPECT_EQ(pagina->controladorClave()->label(), QStringLiteral("Establezca una contraseña maestra"));
+    EXPECT_EQ(pagina->controladorClaveRepetida()->label(), QStringLiteral("Escriba nuevamente la contraseña maestra"));
+    EXPECT_TRUE(pagina->controladorClave()->isObscured());
+    EXPECT_TRUE(pagina->controladorClaveRepetida()->isObscured());
+    EXPECT_EQ(QApplication::focusWidget(), pagina->controladorClave()->editor());
+    EXPECT_EQ(pagina->botonContinuar()->text(), QStringLiteral("Continuar"));
+    EXPECT_EQ(pagina->mensajeDeError(), QString());
+}
+
+TEST_F(PrimerUsoTest, TypingInTheFirstFieldAloneNeverShowsAMessage)
+{
+    for (QChar c : QStringLiteral("abcdefghijklmnopq")) {
+        teclear(pagina->controladorClave()->editor(), QString(c));
+        EXPECT_EQ(pagina->mensajeDeError(), QString());
+    }
+}
+
+TEST_F(PrimerUsoTest, DifferentEntriesShowTheMismatchWhileTypingUntilTheyMatch)
+{
+    escribir(pagina->controladorClave(), QStringLiteral("Secreto1"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("s"));
+    EXPECT_EQ(pagina->mensajeDeError(), noCoinciden);
+    reemplazar(pagina->controladorClaveRepetida(), QStringLiteral("secreto1"));
+    EXPECT_EQ(pagina->mensajeDeError(), noCoinciden) << "one letter's case differs";
+    reemplazar(pagina->controladorClaveRepetida(), QStringLiteral("Secreto"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("1"));
+    EXPECT_EQ(pagina->mensajeDeError(), QString());
+    EXPECT_FALSE(bovedaCreada());
+}
+
+TEST_F(PrimerUsoTest, SubmitChecksCreateNothing)
+{
+    struct Caso {
+        const char* nombre;
+        QString clave;
+        QString repetida;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"both empty", "", "", ambasVacias},
+        {"first empty", "", "algo", noCoinciden},
+        {"second empty", "algo", "", noCoinciden},
+        {"seven characters", "abcdefg", "abcdefg", masSegura},
+        {"eight spaces", "        ", "        ", masSegura},
+        {"seven letters inside spaces", "  abcdefg  ", "  abcdefg  ", masSegura},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        reemplazar(pagina->controladorClave(), caso.clave);
+        reemplazar(pagina->controladorClaveRepetida(), caso.repetida);
+        continuar();
+        EXPECT_EQ(pagina->mensajeDeError(), caso.mensaje);
+        EXPECT_FALSE(bovedaCreada());
+    }
+}
+
+TEST_F(PrimerUsoTest, NextKeystrokeReplacesASubmitMessage)
+{
+    escribir(pagina->controladorClave(), QStringLiteral("abcdefg"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("abcdefg"));
+    continuar();
+    ASSERT_EQ(pagina->mensajeDeError(), masSegura);
+    escribir(pagina->controladorClave(), QStringLiteral("h"));
+    EXPECT_EQ(pagina->mensajeDeError(), noCoinciden);
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("h"));
+    EXPECT_EQ(pagina->mensajeDeError(), QString());
+    continuar();
+    EXPECT_TRUE(bovedaCreada());
+}
+
+TEST_F(PrimerUsoTest, EnterInTheFirstFieldCreatesNothingAndInTheSecondCreatesTheVault)
+{
+    const QString clave = QStringLiteral("  clave de 8");
+    escribir(pagina->controladorClave(), clave);
+    escribir(pagina->controladorClaveRepetida(), clave);
+    pulsarEnter(pagina->controladorClave());
+    EXPECT_FALSE(bovedaCreada());
+    EXPECT_EQ(ventana.paginaInicial()->vistaActual(), pagina);
+
+    pulsarEnter(pagina->controladorClaveRepetida());
+    EXPECT_EQ(leerArchivo(rutaDeDatos(QStringLiteral("principal.arcbd"))).value_or(QByteArray()).size(), 32);
+    // Created under the text exactly as typed; the home view follows.
+    EXPECT_EQ(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), clave), QByteArray(R"({"elementos":[]})"));
+    EXPECT_NE(qobject_cast<PaginaInicialInicializado*>(ventana.paginaInicial()->vistaActual()), nullptr);
+}
+
+TEST_F(PrimerUsoTest, ExactlyEightCharactersAreAcceptedWithTheButton)
+{
+    escribir(pagina->controladorClave(), QStringLiteral("ñandú12"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("ñandú12"));
+    continuar();
+    EXPECT_EQ(pagina->mensajeDeError(), masSegura);
+    escribir(pagina->controladorClave(), QStringLiteral("3"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("3"));
+    continuar();
+    EXPECT_EQ(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), QStringLiteral("ñandú123")),
+              QByteArray(R"({"elementos":[]})"));
+    EXPECT_EQ(ventana.paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+}
+
+TEST_F(PrimerUsoTest, FailedCreationShowsTheTaggedMessageAndKeepsBothTexts)
+{
+    RegistroCapturado registro;
+    escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    {
+        EscriturasQueFallan fallo(0);
+        continuar();
+    }
+    EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("[579203561] Ocurrió un error inesperado."));
+    EXPECT_EQ(pagina->controladorClave()->text(), QStringLiteral("una clave larga"));
+    EXPECT_EQ(pagina->controladorClaveRepetida()->text(), QStringLiteral("una clave larga"));
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[579203561] "))) << registro.todo().toStdString();
+    EXPECT_FALSE(registro.contiene(QStringLiteral("una clave larga")));
+    EXPECT_EQ(ventana.paginaInicial()->vistaActual(), pagina);
+
+    // Trying again runs the whole creation again.
+    continuar();
+    EXPECT_EQ(ventana.paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+}
+
+} // namespace

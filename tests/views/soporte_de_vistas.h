@@ -1,0 +1,84 @@
+// Helpers for driving the real views: vaults on disk, typing into fields,
+// waiting for animations, finding widgets.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace arcavo {
+class Inicial;
+class PaginaInicialConElementos;
+class PaginaInicialInicializado;
+namespace material {
+class OutlinedTextField;
+class PopupMenu;
+} // namespace material
+} // namespace arcavo
+
+namespace arcavo::pruebas {
+
+// datos/arcavo.arccf listing datos/principal.arcbd below the working
+// directory, and that vault holding the element maps given (joined by commas).
+void prepararBoveda(const QString& clave, const QByteArray& elementos);
+
+// The path of a file below datos/ in the working directory.
+QString rutaDeDatos(const QString& nombre);
+
+QByteArray elementoDeGrupo(const QByteArray& identificador, const QByteArray& titulo);
+QByteArray elementoCompleto(const QByteArray& identificador, const QByteArray& titulo, const QByteArray& usuario,
+                            const QByteArray& clave, const QByteArray& correo, const QByteArray& url,
+                            const QByteArray& notas);
+
+// The root window at the program's size, shown and laid out.
+void mostrarVentana(Inicial& ventana);
+
+// Types the text into the widget key by key; characters outside ASCII
+// arrive as text-only key events, as an input method sends them.
+void teclear(QWidget* destino, const QString& texto);
+// Gives the field the focus and types the text, key by key.
+void escribir(material::OutlinedTextField* campo, const QString& texto);
+// Replaces the field's text as a user would: select all, then type.
+void reemplazar(material::OutlinedTextField* campo, const QString& texto);
+// Enter in the field.
+void pulsarEnter(material::OutlinedTextField* campo);
+
+// The master password of the vaults that prepararBoveda writes in tests.
+inline const QString claveDePrueba = QStringLiteral("clave maestra");
+
+// A shown window on a vault of those elements, unlocked with claveDePrueba.
+std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos);
+// Its home view, and its entry list when the vault has elements.
+PaginaInicialInicializado* paginaDeInicio(Inicial& ventana);
+PaginaInicialConElementos* listaDeInicio(Inicial& ventana);
+
+// A right click (press and release) on the row, at its centre.
+void clicDerechoEnFila(PaginaInicialConElementos* lista, int fila);
+// The open context menu of the window, if any.
+material::PopupMenu* menuAbierto(Inicial& ventana);
+// The texts of the menu's rows, top to bottom.
+QStringList textosDelMenu(material::PopupMenu* menu);
+// Clicks the row of the menu whose text is that one.
+void elegir(material::PopupMenu* menu, const QString& texto);
+
+// Lets running animations (sheets, menus, floating labels) end.
+void esperarAnimaciones();
+
+// The only visible descendant of that type, or nullptr.
+template <typename T>
+T* unico(QWidget* raiz)
+{
+    T* encontrado = nullptr;
+    for (T* w : raiz->findChildren<T*>())
+        if (w->isVisible()) {
+            if (encontrado)
+                return nullptr;
+            encontrado = w;
+        }
+    return encontrado;
+}
+
+} // namespace arcavo::pruebas
