@@ -17,6 +17,8 @@
 #include "pagina_inicial_inicializado.h"
 #include "pagina_inicial_inicializar.h"
 
+#include "sitio_web.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -253,6 +255,9 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The vault's made-up addresses are not fetched: no icon is cached, so
+    // every entry ends with the key glyph, and the network is never used.
+    arcavo::pruebas::desactivarDescargas();
     QApplication aplicacion(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

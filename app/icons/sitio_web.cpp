@@ -16,6 +16,7 @@ namespace {
 std::atomic<qint64> limiteDeConexionFijado = limiteDeConexion.count();
 std::atomic<qint64> limiteDeDescargaFijado = limiteDeDescarga.count();
 std::atomic<bool> interrumpir = false;
+std::atomic<bool> descargasDesactivadas = false;
 
 struct Descarga {
     QByteArray cuerpo;
@@ -53,6 +54,8 @@ void registrarFallo(const QString& texto)
 
 std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
 {
+    if (descargasDesactivadas.load(std::memory_order_relaxed))
+        return std::nullopt;
     iniciarCurl();
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
@@ -105,6 +108,11 @@ void interrumpirDescargas()
 }
 
 namespace pruebas {
+void desactivarDescargas()
+{
+    descargasDesactivadas.store(true, std::memory_order_relaxed);
+}
+
 void fijarLimitesDeTiempo(std::optional<std::chrono::milliseconds> conexion,
                           std::optional<std::chrono::milliseconds> descarga)
 {

@@ -34,6 +34,11 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen);
 void interrumpirDescargas();
 
 namespace pruebas {
+// Test seam for tests that show entries but are not about fetching: set
+// before any icon task runs, every fetch gives nothing and the network is
+// never touched. Icons then come from the cache only.
+void desactivarDescargas();
+
 // Test seam: while set, these limits replace the ones above.
 void fijarLimitesDeTiempo(std::optional<std::chrono::milliseconds> conexion,
                           std::optional<std::chrono::milliseconds> descarga);

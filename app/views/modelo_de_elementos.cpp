@@ -3,6 +3,7 @@
 #include "elemento.h"
 #include "estado_general.h"
 #include "estilos.h"
+#include "icono_entrada.h"
 #include "icons.h"
 #include "theme.h"
 
@@ -15,14 +16,6 @@ constexpr int margenIzquierdo = 16;
 constexpr int tamanoDeIcono = 20;
 constexpr int separacionDelTitulo = 7;
 } // namespace
-
-void pintarIconoDeElemento(QPainter& pintor, const QRect& area, const Elemento& elemento)
-{
-    const material::Icon icono = elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
-                                     ? material::Icon::Key
-                                     : material::Icon::AccountTree;
-    material::paintIcon(pintor, area, icono, tamanoDeIcono, estilos::azulGris);
-}
 
 ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre)
     : QAbstractListModel(padre), _estado(estado), _filas(int(estado.baseDeDatosActual().elementos().size()))
@@ -40,6 +33,27 @@ const Elemento* ModeloDeElementos::elemento(int fila) const
     if (fila < 0 || fila >= _filas || fila >= int(elementos.size()))
         return nullptr;
     return &elementos[size_t(fila)];
+}
+
+IconoDeEntrada* ModeloDeElementos::iconoDeFila(int fila)
+{
+    const Elemento* e = elemento(fila);
+    if (!e || e->tipo() != ElementoInicialTipo::entrada || !e->entrada)
+        return nullptr;
+    // The entry keeps its icon view in iconoEnCache: the view is not vault
+    // content, so the list may make it on an entry it otherwise only reads.
+    IconoDeEntrada& vista = icono(*e->entrada);
+    if (vista.aspecto() == IconoDeEntrada::Aspecto::Cargando && !_iconosEsperados.contains(&vista)) {
+        _iconosEsperados.insert(&vista);
+        // Rows keep their position (elements are only appended or replaced in
+        // place), so the row known now is the row to redraw.
+        connect(&vista, &IconoDeEntrada::changed, this, [this, &vista, fila] {
+            _iconosEsperados.remove(&vista);
+            emit dataChanged(index(fila), index(fila));
+        });
+        connect(&vista, &QObject::destroyed, this, [this, &vista] { _iconosEsperados.remove(&vista); });
+    }
+    return &vista;
 }
 
 QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
@@ -69,7 +83,7 @@ void ModeloDeElementos::actualizar()
         emit dataChanged(index(0), index(anteriores - 1));
 }
 
-DelegadoDeElemento::DelegadoDeElemento(const ModeloDeElementos& modelo, QObject* padre)
+DelegadoDeElemento::DelegadoDeElemento(ModeloDeElementos& modelo, QObject* padre)
     : QStyledItemDelegate(padre), _modelo(modelo)
 {
 }
@@ -88,17 +102,29 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
     pintor->save();
     if (opcion.state & QStyle::State_MouseOver)
         pintor->fillRect(fila, material::withOpacity(material::colors().onSurface, material::hoverOpacity));
-    const QRect areaDelIcono(fila.left() + margenIzquierdo, fila.top() + (fila.height() - tamanoDeIcono) / 2,
-                             tamanoDeIcono, tamanoDeIcono);
-    pintarIconoDeElemento(*pintor, areaDelIcono, *e);
+    const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());
 
-    const QRect areaDelTitulo(areaDelIcono.right() + 1 + separacionDelTitulo, fila.top(),
-                              fila.right() - areaDelIcono.right() - separacionDelTitulo - margenIzquierdo, fila.height());
+    const QRect areaDelTitulo(finDelIcono + separacionDelTitulo, fila.top(),
+                              fila.right() + 1 - finDelIcono - separacionDelTitulo - margenIzquierdo, fila.height());
     pintor->setFont(opcion.font);
     pintor->setPen(material::colors().onSurface);
     const QString titulo = opcion.fontMetrics.elidedText(e->titulo(), Qt::ElideRight, areaDelTitulo.width());
     pintor->drawText(areaDelTitulo, Qt::AlignLeft | Qt::AlignVCenter, titulo);
     pintor->restore();
+}
+
+int DelegadoDeElemento::pintarIcono(QPainter& pintor, const QRect& fila, int numero) const
+{
+    const int izquierda = fila.left() + margenIzquierdo;
+    if (IconoDeEntrada* vista = _modelo.iconoDeFila(numero)) {
+        const int ancho = vista->sizeHint().width();
+        vista->paint(pintor, QRect(izquierda, fila.top(), ancho, fila.height()));
+        return ancho;
+    }
+    // Groups, and anything that is not an entry, show the tree glyph.
+    const QRect area(izquierda, fila.top() + (fila.height() - tamanoDeIcono) / 2, tamanoDeIcono, tamanoDeIcono);
+    material::paintIcon(pintor, area, material::Icon::AccountTree, tamanoDeIcono, estilos::azulGris);
+    return tamanoDeIcono;
 }
 
 } // namespace arcavo

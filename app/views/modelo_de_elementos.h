@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 class QPainter;
@@ -12,10 +13,7 @@ namespace arcavo {
 
 class Elemento;
 class EstadoGeneral;
-
-// The leading icon of a row: the key glyph for an entry until its site icon
-// exists, the account-tree glyph for any other element; 20 pixels, blue grey.
-void pintarIconoDeElemento(QPainter& pintor, const QRect& area, const Elemento& elemento);
+class IconoDeEntrada;
 
 class ModeloDeElementos : public QAbstractListModel {
     Q_OBJECT
@@ -28,6 +26,11 @@ public:
 
     const Elemento* elemento(int fila) const;
 
+    // The site icon view of the entry in that row (made at the first request
+    // and kept by the entry), or nothing for a group. While the view waits for
+    // its task, the row is drawn again when the task has finished.
+    IconoDeEntrada* iconoDeFila(int fila);
+
     // Follows the vault after a change: a save appends one element or
     // replaces one in place, so rows are inserted or changed, never reset,
     // and the list keeps its scroll position.
@@ -36,6 +39,8 @@ public:
 private:
     EstadoGeneral& _estado;
     int _filas = 0;
+    // Icon views still loading whose finish this model redraws a row for.
+    QSet<const IconoDeEntrada*> _iconosEsperados;
 };
 
 class DelegadoDeElemento : public QStyledItemDelegate {
@@ -44,13 +49,16 @@ class DelegadoDeElemento : public QStyledItemDelegate {
 public:
     static constexpr int alturaDeFila = 48;
 
-    explicit DelegadoDeElemento(const ModeloDeElementos& modelo, QObject* padre = nullptr);
+    explicit DelegadoDeElemento(ModeloDeElementos& modelo, QObject* padre = nullptr);
 
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
 
 private:
-    const ModeloDeElementos& _modelo;
+    // Draws the row's leading icon from its left edge and gives its width.
+    int pintarIcono(QPainter& pintor, const QRect& fila, int numero) const;
+
+    ModeloDeElementos& _modelo;
 };
 
 } // namespace arcavo

@@ -17,8 +17,15 @@
 #include "popup_menu.h"
 #include "soporte_de_vistas.h"
 
+#include "sitio_web.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +148,28 @@ std::unique_ptr<Inicial> abierta(const QByteArray& elementos)
     return ventana;
 }
 
+// A fresh cached icon for the origin: a coloured disc, as a site's favicon.
+void iconoEnCache(const QByteArray& origen, const QColor& color)
+{
+    QImage imagen(32, 32, QImage::Format_ARGB32);
+    imagen.fill(Qt::transparent);
+    {
+        QPainter pintor(&imagen);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setBrush(color);
+        pintor.setPen(Qt::NoPen);
+        pintor.drawEllipse(imagen.rect().adjusted(1, 1, -1, -1));
+    }
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    imagen.save(&png, "PNG");
+    const QString nombre =
+        QString::fromLatin1(QCryptographicHash::hash(origen, QCryptographicHash::Md5).toHex());
+    escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre), png.data());
+    escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre + QLatin1Char('f')),
+                    QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+}
+
 void inicio()
 {
     {
@@ -149,7 +178,12 @@ void inicio()
         capturar(*ventana, "09_inicio_vacio");
     }
     Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
     auto ventana = abierta(bovedaDeEjemplo);
+    // The icon tasks read the cache on their workers; give them a moment.
+    for (int i = 0; i < 25; ++i)
+        QTest::qWait(20);
     capturar(*ventana, "10_inicio_lista");
 
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
@@ -190,6 +224,8 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The example entries' icons come from the cache, never from the network.
+    pruebas::desactivarDescargas();
     QApplication aplicacion(argc, argv);
     carpeta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(carpeta);

@@ -1,4 +1,6 @@
 // The view tests drive real widgets on Qt's offscreen platform.
+#include "sitio_web.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Entries in these tests have web addresses; their icons come from the
+    // cache a test prepares, never from the network.
+    arcavo::pruebas::desactivarDescargas();
     QApplication aplicacion(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

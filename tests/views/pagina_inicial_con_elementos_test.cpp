@@ -1,5 +1,6 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "icono_de_entrada.h"
 #include "inicial.h"
 #include "modal_bottom_sheet.h"
 #include "opciones_de_menu_contextual.h"
@@ -11,7 +12,12 @@
 #include "soporte_de_vistas.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QImage>
+#include <QSignalSpy>
 #include <QListView>
 #include <QPointingDevice>
 #include <QTest>
@@ -63,6 +69,44 @@ TEST_F(ListaTest, RowsShowTheTitlesInVaultOrder)
     EXPECT_EQ(lista->modelo()->index(0).data().toString(), QStringLiteral("Segunda por nombre"));
     EXPECT_EQ(lista->modelo()->index(1).data().toString(), QStringLiteral("Un grupo"));
     EXPECT_EQ(lista->modelo()->index(2).data().toString(), QString());
+}
+
+TEST_F(ListaTest, RowsShowTheSiteIconOnceItsTaskHasFinished)
+{
+    // A fresh cached icon for the origin of "https://x.es", so nothing is fetched.
+    QImage rojo(16, 16, QImage::Format_ARGB32);
+    rojo.fill(Qt::red);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    rojo.save(&png, "PNG");
+    const QString nombre = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("https://x.es"), QCryptographicHash::Md5).toHex());
+    escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre), png.data());
+    escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre + QLatin1Char('f')),
+                    QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+
+    abrir(entradaCompleta + "," + elementoDeEntrada("BBBBBB", "Sin dirección"));
+    auto hayRojoEnElIcono = [&](int fila) {
+        const QImage imagen = lista->lista()->viewport()->grab().toImage();
+        const QRect rect = lista->lista()->visualRect(lista->modelo()->index(fila));
+        const qreal escala = imagen.devicePixelRatio();
+        for (int x = rect.left(); x < rect.left() + 48; ++x)
+            if (imagen.pixelColor(QPoint(int(x * escala), int(rect.center().y() * escala))) == QColor(Qt::red))
+                return true;
+        return false;
+    };
+    for (int espera = 0; espera < 500 && !hayRojoEnElIcono(0); ++espera)
+        QTest::qWait(20);
+
+    EXPECT_TRUE(hayRojoEnElIcono(0));
+    EXPECT_FALSE(hayRojoEnElIcono(1));
+
+    // A view's change redraws its own row and no other.
+    QSignalSpy filasCambiadas(lista->modelo(), &QAbstractItemModel::dataChanged);
+    emit lista->modelo()->iconoDeFila(0)->changed();
+    ASSERT_EQ(filasCambiadas.size(), 1);
+    EXPECT_EQ(filasCambiadas.first().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(filasCambiadas.first().at(1).toModelIndex().row(), 0);
 }
 
 TEST_F(ListaTest, MenuOptionsFollowTheElement)
