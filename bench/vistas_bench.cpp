@@ -7,9 +7,7 @@
 //   unlock and paint;
 // - InicioDelPrograma: from starting the built program arcavo until it has
 //   drawn the first frame of its unlock view.
-#include "base_de_datos.h"
-#include "cifrado.h"
-#include "escritor_json.h"
+#include "clave_maestra.h"
 #include "inicial.h"
 #include "outlined_text_field.h"
 #include "pagina_inicial.h"
@@ -17,6 +15,7 @@
 #include "pagina_inicial_inicializado.h"
 #include "pagina_inicial_inicializar.h"
 
+#include "boveda_realista.h"
 #include "sitio_web.h"
 
 #include <QApplication>
@@ -36,7 +35,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <string>
 
 using namespace arcavo;
@@ -47,16 +45,6 @@ constexpr int entradas = 10000;
 const QString clave = QStringLiteral("una clave maestra de prueba");
 QString carpetaDeTrabajo;
 
-QString textoAleatorio(std::mt19937& generador, int longitud, const char* alfabeto)
-{
-    const int n = int(std::strlen(alfabeto));
-    std::uniform_int_distribution<int> indice(0, n - 1);
-    QString texto(longitud, Qt::Uninitialized);
-    for (QChar& c : texto)
-        c = QLatin1Char(alfabeto[indice(generador)]);
-    return texto;
-}
-
 // datos/arcavo.arccf and datos/principal.arcbd with realistic entries.
 void crearBoveda(const QString& carpeta)
 {
@@ -65,29 +53,8 @@ void crearBoveda(const QString& carpeta)
     QFile configuracion(carpeta + QStringLiteral("/datos/arcavo.arccf"));
     configuracion.open(QIODevice::WriteOnly);
     configuracion.write(R"({"basesDeDatos":[{"ruta":")" + ruta.toUtf8() + R"("}]})");
-    std::mt19937 generador(7);
-    BaseDeDatos base(ruta);
-    EscritorJson escritor;
-    escritor.abrirObjeto();
-    escritor.clave(QLatin1StringView("elementos"));
-    escritor.abrirLista();
-    for (int i = 0; i < entradas; ++i) {
-        Entrada entrada = base.nuevaEntrada(QStringLiteral("/tmp/icn"));
-        const QString sitio = textoAleatorio(generador, 8, "abcdefghijklmnopqrstuvwxyz");
-        entrada.titulo = QStringLiteral("Cuenta de ") + sitio;
-        entrada.nombreDeUsuario = textoAleatorio(generador, 10, "abcdefghijklmnopqrstuvwxyz");
-        entrada.clave = textoAleatorio(generador, 20, "ABCDEFGHabcdefgh0123456789!#$%&*+-=?@^_");
-        entrada.correoElectronico = entrada.nombreDeUsuario + QStringLiteral("@correo.example");
-        entrada.url = QStringLiteral("https://www.") + sitio + QStringLiteral(".example/acceso");
-        if (i % 5 == 0)
-            entrada.notas = QStringLiteral("Pregunta de seguridad: ¿nombre de tu mascota? Respuesta: Ñandú ") + sitio;
-        Elemento::deEntrada(std::move(entrada)).toJson(escritor);
-    }
-    escritor.cerrarLista();
-    escritor.cerrarObjeto();
-    QFile archivo(ruta);
-    archivo.open(QIODevice::WriteOnly);
-    archivo.write(cifrarUtf8(clave, escritor.tomarResultado()));
+    claveMaestra = clave;
+    bench::escribirBovedaRealista(ruta, entradas);
 }
 
 double memoriaResidenteMiB()
