@@ -16,6 +16,8 @@ FilledButton::FilledButton(const QString& text, Variant variant, QWidget* parent
     setText(text);
     setFont(themeFont(TypeStyle::labelLarge));
     setCursor(Qt::PointingHandCursor);
+    // Qt repaints on entering and leaving; underMouse() gives the hover look.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -42,7 +44,7 @@ void FilledButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -2);
     const qreal radius = box.height() / 2;
-    if (_hover && !isDown())
+    if (underMouse() && !isDown())
         paintShadow(painter, box, radius, 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(containerColor());
@@ -51,7 +53,7 @@ void FilledButton::paintEvent(QPaintEvent*)
     qreal layer = 0;
     if (isDown())
         layer = pressedOpacity;
-    else if (_hover)
+    else if (underMouse())
         layer = hoverOpacity;
     else if (hasFocus())
         layer = focusOpacity;
@@ -77,20 +79,6 @@ void FilledButton::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-void FilledButton::enterEvent(QEnterEvent* event)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void FilledButton::leaveEvent(QEvent* event)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace arcavo::material

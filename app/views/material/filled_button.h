@@ -24,12 +24,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Variant _variant;
-    bool _hover = false;
 };
 
 } // namespace arcavo::material

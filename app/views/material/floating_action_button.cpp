@@ -13,6 +13,8 @@ FloatingActionButton::FloatingActionButton(Icon icon, const QString& tooltip, QW
     setToolTip(tooltip);
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
+    // Qt repaints on entering and leaving; underMouse() gives the hover look.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(sizeHint());
 }
@@ -33,14 +35,14 @@ void FloatingActionButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = buttonRect();
-    paintShadow(painter, box, 16, _hover ? 8 : 6);
+    paintShadow(painter, box, 16, underMouse() ? 8 : 6);
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.primaryContainer);
     painter.drawRoundedRect(box, 16, 16);
     qreal layer = 0;
     if (isDown())
         layer = pressedOpacity;
-    else if (_hover)
+    else if (underMouse())
         layer = hoverOpacity;
     else if (hasFocus())
         layer = focusOpacity;
@@ -49,20 +51,6 @@ void FloatingActionButton::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(box, 16, 16);
     }
     paintIcon(painter, box, _icon, defaultIconSize, c.onPrimaryContainer);
-}
-
-void FloatingActionButton::enterEvent(QEnterEvent* event)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void FloatingActionButton::leaveEvent(QEvent* event)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace arcavo::material

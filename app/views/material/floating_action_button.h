@@ -23,14 +23,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QRectF buttonRect() const;
 
     Icon _icon;
-    bool _hover = false;
 };
 
 } // namespace arcavo::material

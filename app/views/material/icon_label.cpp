@@ -23,6 +23,8 @@ IconButton::IconButton(Icon icon, const QColor& color, QWidget* parent)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    // Qt repaints on entering and leaving; underMouse() gives the hover look.
+    setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -33,7 +35,7 @@ void IconButton::paintEvent(QPaintEvent*)
     qreal layer = 0;
     if (isDown())
         layer = pressedOpacity;
-    else if (_hover)
+    else if (underMouse())
         layer = hoverOpacity;
     else if (hasFocus())
         layer = focusOpacity;
@@ -43,20 +45,6 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.drawEllipse(rect());
     }
     paintIcon(painter, rect(), _icon, defaultIconSize, _color);
-}
-
-void IconButton::enterEvent(QEnterEvent* event)
-{
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void IconButton::leaveEvent(QEvent* event)
-{
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace arcavo::material

@@ -41,13 +41,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Icon _icon;
     QColor _color;
-    bool _hover = false;
 };
 
 } // namespace arcavo::material

@@ -270,20 +270,6 @@ void OutlinedTextField::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
-void OutlinedTextField::enterEvent(QEnterEvent* event)
-{
-    _hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void OutlinedTextField::leaveEvent(QEvent* event)
-{
-    _hover = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void OutlinedTextField::paintEvent(QPaintEvent*)
 {
     const ColorScheme& c = colors();
@@ -325,7 +311,7 @@ void OutlinedTextField::paintEvent(QPaintEvent*)
     } else if (_outline == Outline::Square) {
         outlineColor = Qt::black;
     } else {
-        outlineColor = _hover ? c.onSurface : c.outline;
+        outlineColor = underMouse() ? c.onSurface : c.outline;
     }
     painter.save();
     if (t > 0 && !_label.isEmpty()) {

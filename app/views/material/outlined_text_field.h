@@ -72,8 +72,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -97,7 +95,6 @@ private:
 
     QLineEdit* _lineEdit = nullptr;
     QPlainTextEdit* _textEdit = nullptr;
-    bool _hover = false;
     bool _floating = false;
     qreal _floatProgress = 0; // 0 resting, 1 floating
     QVariantAnimation* _floatAnimation;
