@@ -50,13 +50,7 @@ void FilledButton::paintEvent(QPaintEvent*)
     painter.setBrush(containerColor());
     painter.drawRoundedRect(box, radius, radius);
 
-    qreal layer = 0;
-    if (isDown())
-        layer = pressedOpacity;
-    else if (underMouse())
-        layer = hoverOpacity;
-    else if (hasFocus())
-        layer = focusOpacity;
+    const qreal layer = stateLayerOpacity(*this);
     if (layer > 0) {
         painter.setBrush(withOpacity(labelColor(), layer));
         painter.drawRoundedRect(box, radius, radius);

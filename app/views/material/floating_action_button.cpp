@@ -39,13 +39,7 @@ void FloatingActionButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(c.primaryContainer);
     painter.drawRoundedRect(box, 16, 16);
-    qreal layer = 0;
-    if (isDown())
-        layer = pressedOpacity;
-    else if (underMouse())
-        layer = hoverOpacity;
-    else if (hasFocus())
-        layer = focusOpacity;
+    const qreal layer = stateLayerOpacity(*this);
     if (layer > 0) {
         painter.setBrush(withOpacity(c.onPrimaryContainer, layer));
         painter.drawRoundedRect(box, 16, 16);

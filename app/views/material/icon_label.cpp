@@ -32,13 +32,7 @@ void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    qreal layer = 0;
-    if (isDown())
-        layer = pressedOpacity;
-    else if (underMouse())
-        layer = hoverOpacity;
-    else if (hasFocus())
-        layer = focusOpacity;
+    const qreal layer = stateLayerOpacity(*this);
     if (layer > 0) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(withOpacity(_color, layer));

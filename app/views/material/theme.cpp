@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
@@ -144,6 +145,17 @@ void applyTheme(QApplication& application)
     QToolTip::setFont(themeFont(TypeStyle::bodySmall));
 
     application.setFont(themeFont(TypeStyle::bodyMedium));
+}
+
+qreal stateLayerOpacity(const QAbstractButton& button)
+{
+    if (button.isDown())
+        return pressedOpacity;
+    if (button.underMouse())
+        return hoverOpacity;
+    if (button.hasFocus())
+        return focusOpacity;
+    return 0;
 }
 
 } // namespace arcavo::material

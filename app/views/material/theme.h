@@ -8,6 +8,8 @@
 
 class QApplication;
 
+class QAbstractButton;
+
 namespace arcavo::material {
 
 // The seed from which the colour scheme is generated (blue accent).
@@ -59,6 +61,10 @@ QColor withOpacity(QColor color, qreal opacity);
 constexpr qreal hoverOpacity = 0.08;
 constexpr qreal pressedOpacity = 0.10;
 constexpr qreal focusOpacity = 0.10;
+
+// The opacity of a button's state layer: pressed, else hovered, else
+// focused, else none.
+qreal stateLayerOpacity(const QAbstractButton& button);
 
 // Sets the style, palette and font of the whole application. Light only:
 // the system's dark setting is not followed.
