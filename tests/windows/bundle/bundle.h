@@ -1,5 +1,5 @@
-// The bundle that scripts/build-windows leaves: arcavo.exe, the engine DLL
-// and data\app.so.
+// The host's test bundle: arcavo.exe and the engine DLL as shipped, with the
+// one-colour stand-in as data\app.so.
 #pragma once
 
 #include <filesystem>

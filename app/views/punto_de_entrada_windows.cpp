@@ -1,0 +1,146 @@
+// The application's one exported function on Windows, called by the engine
+// layer of arcavo.exe with the view's window. The application lives in a
+// native child of that window; Qt's Windows event dispatcher runs from the
+// host's message loop, so this returns as soon as the window is up. Without
+// a window it runs its own loop, as on Linux.
+#include "inicial.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLayout>
+#include <QWindow>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt ends the process when it cannot load its platform plugin; the caller
+// then learns exit code 1 with the reason on standard error.
+void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje)
+{
+    std::fprintf(stderr, "arcavo: %s\n", mensaje.toLocal8Bit().constData());
+    if (tipo == QtFatalMsg) {
+        std::fprintf(stderr, "arcavo: no se pudo crear la ventana\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+// Roboto is compiled in: Windows has no copy of it, and the program should
+// look the same everywhere.
+void cargarFuentes()
+{
+    for (const char* archivo : {":/fuentes/Roboto-Regular.ttf", ":/fuentes/Roboto-Medium.ttf",
+                                ":/fuentes/Roboto-Bold.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(archivo)) < 0)
+            std::fprintf(stderr, "arcavo: no se pudo cargar la fuente %s\n", archivo);
+    }
+}
+
+// What the application set up inside the host's view window; released when
+// that window is destroyed, before the engine unloads this library.
+struct EnLaVentana {
+    HWND vista = nullptr;
+    WNDPROC procedimientoAnterior = nullptr;
+    QApplication* aplicacion = nullptr;
+    QWindow* anfitrion = nullptr;
+    arcavo::Inicial* raiz = nullptr;
+};
+EnLaVentana enLaVentana;
+
+void ajustarAlTamanoDeLaVista()
+{
+    if (!enLaVentana.raiz)
+        return;
+    RECT cliente;
+    GetClientRect(enLaVentana.vista, &cliente);
+    // The child is moved by its native handle: Qt takes the new geometry
+    // from the window's own messages, in its device-independent pixels.
+    MoveWindow(reinterpret_cast<HWND>(enLaVentana.raiz->winId()), 0, 0, cliente.right,
+               cliente.bottom, TRUE);
+}
+
+// The window procedure stays subclassed: the engine has put its own in front
+// of it, and the last messages of the window still pass through here.
+void liberar()
+{
+    delete enLaVentana.raiz;
+    delete enLaVentana.anfitrion;
+    delete enLaVentana.aplicacion;
+    enLaVentana.raiz = nullptr;
+    enLaVentana.anfitrion = nullptr;
+    enLaVentana.aplicacion = nullptr;
+}
+
+LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam, LPARAM lparam)
+{
+    const WNDPROC anterior = enLaVentana.procedimientoAnterior;
+    switch (mensaje) {
+    case WM_SIZE:
+        ajustarAlTamanoDeLaVista();
+        break;
+    case WM_DESTROY:
+        liberar();
+        break;
+    default:
+        break;
+    }
+    return CallWindowProcW(anterior, vista, mensaje, wparam, lparam);
+}
+
+int argumentos = 1;
+char nombre[] = "arcavo";
+char* vector[] = {nombre, nullptr};
+
+} // namespace
+
+extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void* parent_window)
+{
+    // The arguments are not used: Qt sees only the program's name.
+    (void)argc;
+    (void)argv;
+
+    const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
+    auto* aplicacion = new QApplication(argumentos, vector);
+    qInstallMessageHandler(anterior);
+    QApplication::setApplicationName(QStringLiteral("Arcavo"));
+    cargarFuentes();
+
+    if (!parent_window) {
+        int codigo;
+        {
+            arcavo::Inicial ventana;
+            ventana.resize(500, 720);
+            ventana.show();
+            codigo = aplicacion->exec();
+        }
+        delete aplicacion;
+        return codigo;
+    }
+
+    const auto vista = static_cast<HWND>(parent_window);
+    QWindow* anfitrion = QWindow::fromWinId(WId(vista));
+    if (!anfitrion) {
+        std::fprintf(stderr, "arcavo: no se pudo usar la ventana anfitriona\n");
+        delete aplicacion;
+        return 1;
+    }
+    auto* raiz = new arcavo::Inicial;
+    raiz->setWindowFlags(Qt::FramelessWindowHint);
+    raiz->winId();
+    raiz->windowHandle()->setParent(anfitrion);
+
+    enLaVentana = {vista, nullptr, aplicacion, anfitrion, raiz};
+    enLaVentana.procedimientoAnterior = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        vista, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedimientoDeLaVista)));
+    ajustarAlTamanoDeLaVista();
+    // Laid out before it is shown, so its first frame is its content.
+    raiz->ensurePolished();
+    if (raiz->layout())
+        raiz->layout()->activate();
+    raiz->show();
+    return 0;
+}
