@@ -82,6 +82,12 @@ LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam,
     case WM_SIZE:
         ajustarAlTamanoDeLaVista();
         break;
+    case WM_SETFOCUS:
+        // The host gives its view the keyboard when its window is activated;
+        // the keys belong to the application's window inside it.
+        if (enLaVentana.raiz)
+            SetFocus(reinterpret_cast<HWND>(enLaVentana.raiz->winId()));
+        break;
     case WM_DESTROY:
         liberar();
         break;
