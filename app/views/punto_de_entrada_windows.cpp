@@ -4,6 +4,7 @@
 // host's message loop, so this returns as soon as the window is up. Without
 // a window it runs its own loop, as on Linux.
 #include "inicial.h"
+#include "theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -82,6 +83,18 @@ LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam,
     case WM_SIZE:
         ajustarAlTamanoDeLaVista();
         break;
+    case WM_PRINTCLIENT: {
+        // The engine's frames of the view: the application's own window
+        // covers them, and until it has painted they show its background
+        // rather than the system's window colour.
+        const QColor fondo = arcavo::material::colors().surface;
+        RECT cliente;
+        GetClientRect(vista, &cliente);
+        HBRUSH pincel = CreateSolidBrush(RGB(fondo.red(), fondo.green(), fondo.blue()));
+        FillRect(reinterpret_cast<HDC>(wparam), &cliente, pincel);
+        DeleteObject(pincel);
+        return 0;
+    }
     case WM_SETFOCUS:
         // The host gives its view the keyboard when its window is activated;
         // the keys belong to the application's window inside it.
