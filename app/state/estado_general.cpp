@@ -1,5 +1,6 @@
 #include "estado_general.h"
 
+#include "archivos.h"
 #include "errores.h"
 #include "registro.h"
 #include "rutas.h"
@@ -37,11 +38,17 @@ void EstadoGeneral::_inicializarDirectorios()
     _rutaDeDirectorioDeIconos = datos + separadorDeRuta + QStringLiteral("icn");
     _rutaDeConfiguracion = datos + separadorDeRuta + QStringLiteral("arcavo.arccf");
     _rutaDeBaseDeDatosPrincipal = datos + separadorDeRuta + QStringLiteral("principal.arcbd");
+    // Folders and files written before they were made private are tightened
+    // now, whatever umask they were made under.
+    for (const QString& carpeta : {datos, _rutaDeDirectorioDeIconos})
+        for (const QString& ruta : archivos::restringirPermisos(carpeta))
+            qCDebug(registroArcavo).noquote() << "Permisos restringidos al propietario: " + ruta;
 }
 
 void EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave)
 {
-    _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave);
+    _baseDeDatosApartada =
+        _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave);
     _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
     _primerUso = false;
     anunciarCambio();
@@ -53,6 +60,9 @@ std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
         _baseDeDatosActual.guardarEntrada(_rutaDeDirectorioDeIconos, entrada);
         anunciarCambio();
         return std::nullopt;
+    } catch (const ErrorParaMostrar& error) {
+        qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + error.texto();
+        return error.texto();
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + textoDeError(error);
         return QStringLiteral("[5732045872] Ocurrió un error");

@@ -35,8 +35,15 @@ public:
     // typed, reads it back and announces the change. Errors are thrown on.
     void crearBaseDeDatosPrincipal(const QString& clave);
 
-    // Adds or replaces the entry and rewrites the vault. Returns nothing on
-    // success and "[5732045872] Ocurrió un error" on failure; never throws.
+    // The file that the last creation set aside because a vault file was
+    // already at the vault's path, so the home view can name it.
+    const std::optional<QString>& baseDeDatosApartada() const { return _baseDeDatosApartada; }
+
+    // Adds or replaces the entry and rewrites the vault, onto what the file
+    // holds now when another program changed it. Returns nothing on success;
+    // on failure the message for the user: the text of an ErrorParaMostrar
+    // (lock wait, vault changed elsewhere and unreadable) as it is, otherwise
+    // "[5732045872] Ocurrió un error". Never throws.
     std::optional<QString> guardarEntrada(const Entrada& entrada);
 
     // A new entry for the open vault, with an identifier no element has.
@@ -53,6 +60,7 @@ private:
 
     std::optional<QString> _mensajeDeError;
     bool _primerUso = false;
+    std::optional<QString> _baseDeDatosApartada;
     QString _rutaDeDirectorioActual;
     QString _rutaDeConfiguracion;
     QString _rutaDeBaseDeDatosPrincipal;

@@ -2,6 +2,7 @@
 
 #include "aleatorio.h"
 #include "archivos.h"
+#include "bloqueo.h"
 #include "cifrado.h"
 #include "clave_maestra.h"
 #include "errores.h"
@@ -9,6 +10,8 @@
 #include "mapa_json.h"
 #include "registro.h"
 #include "texto.h"
+
+#include <unordered_map>
 
 namespace arcavo {
 
@@ -37,26 +40,61 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaD
     return elementos;
 }
 
+QByteArray jsonDe(const std::vector<Elemento>& elementos)
+{
+    EscritorJson escritor;
+    // Roughly what a typical entry takes, so the buffer seldom grows.
+    escritor.reservar(64 + qsizetype(elementos.size()) * 320);
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("elementos"));
+    escritor.abrirLista();
+    for (const Elemento& elemento : elementos)
+        elemento.toJson(escritor);
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    return escritor.tomarResultado();
+}
+
+// A separate element with the same texts, for the working copy of the list.
+Elemento copiaDe(const Elemento& elemento)
+{
+    Elemento otro(elemento.tipo());
+    if (elemento.entrada)
+        otro.entrada = std::make_unique<Entrada>(elemento.entrada->copia());
+    if (elemento.grupoDeEntradas)
+        otro.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*elemento.grupoDeEntradas);
+    return otro;
+}
+
+bool mismosTextos(const Entrada& a, const Entrada& b)
+{
+    return a.identificador == b.identificador && a.grupo == b.grupo && a.titulo == b.titulo
+        && a.nombreDeUsuario == b.nombreDeUsuario && a.clave == b.clave
+        && a.correoElectronico == b.correoElectronico && a.url == b.url && a.notas == b.notas
+        && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos();
+}
+
 } // namespace
 
 void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
 {
     if (_inicializada)
         return;
-    _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    std::vector<Elemento> leidos = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
     _inicializada = true;
 }
 
-void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
+std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
 {
-    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING));
+    archivos::Huella huella;
+    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING), &huella);
     QByteArray plano;
     try {
         plano = descifrarUtf8(claveMaestra, std::move(bytes));
-    } catch (const Error& error) {
-        if (error.texto().contains(QLatin1String("Invalid or corrupted pad block")))
-            throw Error(QStringLiteral("Contraseña no válida"));
-        throw;
+    } catch (const ErrorDeRelleno&) {
+        // A wrong key turns the last block into bytes that are not padding.
+        throw ErrorDeClave(QStringLiteral("Contraseña no válida"));
     }
 
     const QByteArray texto = textoJsonValido(std::move(plano));
@@ -86,58 +124,90 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
     if (documento.current_location().error() != simdjson::OUT_OF_BOUNDS)
         throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
 
-    _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
+    _huella = huella;
+    return leidos;
 }
 
 QByteArray BaseDeDatos::toJson() const
 {
-    EscritorJson escritor;
-    // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(64 + qsizetype(_elementos.size()) * 320);
-    escritor.abrirObjeto();
-    escritor.clave(QLatin1StringView("elementos"));
-    escritor.abrirLista();
-    for (const Elemento& elemento : _elementos)
-        elemento.toJson(escritor);
-    escritor.cerrarLista();
-    escritor.cerrarObjeto();
-    return escritor.tomarResultado();
+    return jsonDe(_elementos);
 }
 
-void BaseDeDatos::guardarEnDisco() const
+void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos)
 {
-    archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, toJson()), true);
+    _huella = archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, jsonDe(elementos)), true);
+}
+
+void BaseDeDatos::guardarEnDisco()
+{
+    Bloqueo bloqueo(_ruta);
+    _escribir(_elementos);
+}
+
+void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                                const std::function<void(std::vector<Elemento>&)>& cambio)
+{
+    Bloqueo bloqueo(_ruta);
+    std::vector<Elemento> trabajo;
+    const std::optional<archivos::Huella> huellaAnterior = _huella;
+    if (archivos::cambiado(_ruta, _huella)) {
+        try {
+            trabajo = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+        } catch (const std::exception& error) {
+            _huella = huellaAnterior;
+            qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
+            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
+                                                  "(¿se cambió la contraseña maestra?); no se guardó nada."));
+        }
+        qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+    } else {
+        trabajo.reserve(_elementos.size() + 1);
+        for (const Elemento& elemento : _elementos)
+            trabajo.push_back(copiaDe(elemento));
+    }
+
+    try {
+        cambio(trabajo);
+        _escribir(trabajo);
+    } catch (const std::exception& error) {
+        _huella = huellaAnterior;
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        throw;
+    }
+    _conservarObjetos(trabajo);
+    _elementos = std::move(trabajo);
+}
+
+void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
+{
+    std::unordered_map<QString, std::unique_ptr<Entrada>*> actuales;
+    actuales.reserve(_elementos.size());
+    for (Elemento& elemento : _elementos)
+        if (elemento.entrada)
+            actuales.emplace(elemento.entrada->identificador, &elemento.entrada);
+    for (Elemento& elemento : nuevos) {
+        if (!elemento.entrada)
+            continue;
+        auto posicion = actuales.find(elemento.entrada->identificador);
+        if (posicion != actuales.end() && *posicion->second && mismosTextos(**posicion->second, *elemento.entrada))
+            elemento.entrada = std::move(*posicion->second);
+    }
 }
 
 void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
-    auto posicion = std::find_if(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
-        return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
-            && elemento.entrada->identificador == entrada.identificador;
+    aplicarCambio(rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
+        auto posicion = std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
+            return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+                && elemento.entrada->identificador == entrada.identificador;
+        });
+        auto guardada = std::make_unique<Entrada>(entrada.copia());
+        guardada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+        if (posicion == elementos.end())
+            elementos.push_back(Elemento::deEntrada(std::move(*guardada)));
+        else
+            posicion->entrada = std::move(guardada);
     });
-    const bool nueva = posicion == _elementos.end();
-    std::unique_ptr<Entrada> anterior;
-    if (nueva) {
-        _elementos.push_back(Elemento::deEntrada(entrada.copia()));
-    } else {
-        anterior = std::move(posicion->entrada);
-        posicion->entrada = std::make_unique<Entrada>(entrada.copia());
-    }
-
-    try {
-        guardarEnDisco();
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
-        if (nueva) {
-            _elementos.pop_back();
-        } else {
-            // The entry comes back with the values last saved, as a new object.
-            auto restaurada = std::make_unique<Entrada>(anterior->copia());
-            restaurada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
-            posicion->entrada = std::move(restaurada);
-        }
-        throw;
-    }
 }
 
 bool BaseDeDatos::_identificadorEnUso(const QString& identificador) const

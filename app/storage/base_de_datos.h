@@ -3,12 +3,14 @@
 #pragma once
 
 #include "aleatorio.h"
+#include "archivos.h"
 #include "elemento.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace arcavo {
@@ -23,19 +25,33 @@ public:
     bool inicializada() const { return _inicializada; }
 
     // Reads the file under claveMaestra the first time; later calls do nothing.
-    // Throws "Contraseña no válida" for a wrong password, and the file, JSON
-    // or type error otherwise; a failure leaves the vault unread and unchanged.
+    // Throws ErrorDeClave ("Contraseña no válida") for a wrong password, and
+    // the file, JSON or type error otherwise; a failure leaves the vault
+    // unread and unchanged.
     void inicializar(const QString& rutaDeDirectorioDeIconos);
 
     // The vault's plaintext: {"elementos":[...]} as compact UTF-8 JSON.
     QByteArray toJson() const;
 
-    // Encrypts the whole vault under claveMaestra and replaces the file with it.
-    void guardarEnDisco() const;
+    // Encrypts the whole vault under claveMaestra and replaces the file with
+    // it, holding the vault's lock.
+    void guardarEnDisco();
+
+    // The one way to change a stored vault, safe against other programs
+    // saving the same file. Holding the vault's lock (Bloqueo), it checks
+    // whether the file changed since this object read or wrote it (size,
+    // modification time, digest of the bytes); if so it reads the file again,
+    // so that the change lands on what is stored now and another writer's
+    // elements survive. It then applies cambio to a copy of the list, writes
+    // that copy, and only then makes it the list. Any failure (lock wait,
+    // re-read, cambio itself, write) leaves the list as it was and is thrown
+    // on; a failed re-read becomes an ErrorParaMostrar that says so.
+    // Unchanged entries keep their objects (and so their icon views).
+    void aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                       const std::function<void(std::vector<Elemento>&)>& cambio);
 
     // Stores a copy of the entry in place of the entry with its identifier, or
-    // at the end when there is none, and writes the file. When the write fails
-    // the list is put back as it was and the error is thrown on.
+    // at the end when there is none, through aplicarCambio.
     void guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada);
 
     // A new, empty entry whose identifier no element of this vault has: the
@@ -45,12 +61,16 @@ public:
                          const std::function<QString()>& sorteo = aleatorio) const;
 
 private:
-    void _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
+    std::vector<Elemento> _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
+    void _escribir(const std::vector<Elemento>& elementos);
+    void _conservarObjetos(std::vector<Elemento>& nuevos);
     bool _identificadorEnUso(const QString& identificador) const;
 
     QString _ruta;
     std::vector<Elemento> _elementos;
     bool _inicializada = false;
+    // What the file held when this object last read or wrote it.
+    std::optional<archivos::Huella> _huella;
 };
 
 } // namespace arcavo

@@ -111,7 +111,9 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
     EXPECT_TRUE(estado.primerUso());
     EXPECT_EQ(cambios.count(), 0);
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()), QByteArray(R"({"basesDeDatos":[]})"));
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("arcavo.arccf")});
+    // The lock file stays: removing it could let a third writer in.
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
 }
 
 TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
