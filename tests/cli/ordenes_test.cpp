@@ -61,7 +61,7 @@ TEST_F(OrdenesTest, FailedRegistrationRemovesTheNewVaultFile)
         EXPECT_EQ(resultado.codigo, 1);
         EXPECT_EQ(resultado.error, "[579203561] Ocurrió un error inesperado.\n");
     }
-    EXPECT_EQ(dir.nombres("datos"), QStringList{"arcavo.arccf"});
+    EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd.bloqueo"}));
     EXPECT_EQ(archivo("datos/arcavo.arccf"), vacia);
     EXPECT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
 }
@@ -86,7 +86,7 @@ TEST_F(OrdenesTest, FailedSaveLeavesTheVaultAsItWas)
         EXPECT_EQ(resultado.error, "[5732045872] Ocurrió un error\n");
         EXPECT_EQ(resultado.salida, "");
         EXPECT_EQ(archivo("datos/principal.arcbd"), boveda);
-        EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd"}));
+        EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd", "principal.arcbd.bloqueo"}));
     }
     EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
     for (const char* secreto : {"clave-guardada", "otra-clave-nueva", "clave maestra de prueba"})
