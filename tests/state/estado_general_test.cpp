@@ -100,6 +100,38 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_FALSE(siguiente.mensajeDeError());
 }
 
+TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
+{
+    escribirArchivo(datos(QStringLiteral("arcavo.arccf")), R"({"basesDeDatos":[]})");
+    escribirArchivo(datos(QStringLiteral("principal.arcbd")), "x");
+    escribirArchivo(datos(QStringLiteral("icn/sitio.ico")), "x");
+    for (const QString& nombre : {QStringLiteral("datos"), QStringLiteral("datos/icn")})
+        QFile::setPermissions(dir.ruta(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup);
+    for (const QString& nombre : {QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"), QStringLiteral("icn/sitio.ico")})
+        QFile::setPermissions(datos(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+
+    RegistroCapturado registro;
+    EstadoGeneral estado;
+    const QFile::Permissions carpeta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions archivo = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const struct {
+        QString ruta;
+        QFile::Permissions permisos;
+    } casos[] = {{dir.ruta(QStringLiteral("datos")), carpeta},
+                 {datos(QStringLiteral("icn")), carpeta},
+                 {datos(QStringLiteral("arcavo.arccf")), archivo},
+                 {datos(QStringLiteral("principal.arcbd")), archivo},
+                 {datos(QStringLiteral("icn/sitio.ico")), archivo}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta.toStdString());
+        EXPECT_EQ(QFile::permissions(caso.ruta), caso.permisos);
+        EXPECT_TRUE(registro.contiene(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
+            << registro.todo().toStdString();
+    }
+}
+
 TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
 {
     EstadoGeneral estado;
