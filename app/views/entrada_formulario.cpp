@@ -13,7 +13,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace arcavo {
 
@@ -26,8 +31,24 @@ OutlinedTextField* campo(const QString& etiqueta, const QString& texto, QWidget*
 {
     auto* c = new OutlinedTextField(etiqueta, padre);
     c->setOutline(OutlinedTextField::Outline::Square);
+    // No length limit: Qt's default of 32,767 characters would cut a longer
+    // stored value as soon as it is shown.
+    if (auto* linea = qobject_cast<QLineEdit*>(c->editor()))
+        linea->setMaxLength(std::numeric_limits<int>::max());
     c->setText(texto);
     return c;
+}
+
+// What a multi-line field holds, built from the document's raw text: no-break
+// spaces and line separators stay as typed, and the paragraph breaks become
+// the line end the stored text used ("\r\n" when it had one, "\n" otherwise).
+QString textoCrudo(const OutlinedTextField* c, const QString& almacenado)
+{
+    auto* area = qobject_cast<QPlainTextEdit*>(c->editor());
+    if (!area)
+        return c->text();
+    const QString finDeLinea = almacenado.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return area->document()->toRawText().replace(QChar::ParagraphSeparator, finDeLinea);
 }
 
 OutlinedTextField* campoConIcono(const QString& etiqueta, Icon icono, const QString& texto, QWidget* padre)
@@ -108,13 +129,25 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     _llaveDeLaClave->setValidator([this] { return validarClaves(); });
     _llaveDeLaConfirmacion->setValidator([this] { return validarClaves(); });
     _llaveDelCorreo->setValidator([this] { return validarCorreoElectronico(); });
-    _llaveDelFormulario.addField(_llaveDelTitulo, [this](const QString& t) { _entrada.titulo = t; });
-    _llaveDelFormulario.addField(_usuario, [this](const QString& t) { _entrada.nombreDeUsuario = t; });
-    _llaveDelFormulario.addField(_llaveDeLaClave, [this](const QString& t) { _entrada.clave = t; });
+    // A field whose shown text was not changed saves the stored text exactly,
+    // whatever the widget made of it for showing.
+    const auto guardarEn = [this](OutlinedTextField* c, QString Entrada::*miembro) {
+        const QString mostrado = c->text();
+        const QString almacenado = _entrada.*miembro;
+        _llaveDelFormulario.addField(c, [this, c, miembro, mostrado, almacenado](const QString& texto) {
+            if (texto == mostrado)
+                _entrada.*miembro = almacenado;
+            else
+                _entrada.*miembro = c == _notas ? textoCrudo(c, almacenado) : texto;
+        });
+    };
+    guardarEn(_llaveDelTitulo, &Entrada::titulo);
+    guardarEn(_usuario, &Entrada::nombreDeUsuario);
+    guardarEn(_llaveDeLaClave, &Entrada::clave);
     _llaveDelFormulario.addField(_llaveDeLaConfirmacion);
-    _llaveDelFormulario.addField(_llaveDelCorreo, [this](const QString& t) { _entrada.correoElectronico = t; });
-    _llaveDelFormulario.addField(_url, [this](const QString& t) { _entrada.url = t; });
-    _llaveDelFormulario.addField(_notas, [this](const QString& t) { _entrada.notas = t; });
+    guardarEn(_llaveDelCorreo, &Entrada::correoElectronico);
+    guardarEn(_url, &Entrada::url);
+    guardarEn(_notas, &Entrada::notas);
 
     // Checks while typing; nothing reacts to Enter by saving.
     connect(_llaveDelTitulo, &OutlinedTextField::textChanged, this, [this] { _llaveDelTitulo->validate(); });

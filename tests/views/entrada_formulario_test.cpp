@@ -254,6 +254,60 @@ TEST_F(EntradaFormularioTest, EditingTheThirdRowFillsTheFormAndKeepsIdentityAndP
     EXPECT_EQ(titulosDeLaLista(), (QStringList{"Uno", "Dos", "Tres"}));
 }
 
+TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
+{
+    // Line ends, separators and no-break spaces that a text area would turn
+    // into something else, and a value longer than Qt's default line limit.
+    const QByteArray usuario(40000, 'u');
+    abrir(elementoCompleto("AAAAAA", "Uno", usuario, "clave", "", "",
+                           "frase\\r\\nde\\u2028recuperaci\\u00f3n\\u00a0con\\u2029separadores\\r"));
+    const Entrada& guardada = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
+    const QString notas = guardada.notas;
+    ASSERT_EQ(notas, QStringLiteral("frase\r\nde\u2028recuperación\u00a0con\u2029separadores\r"));
+    paginaDeInicio(*ventana)->editarEntrada(0);
+    EntradaFormulario* f = formulario();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->campoDeUsuario()->text().size(), 40000);
+    reemplazar(f->llaveDelTitulo(), QStringLiteral("Solo el título cambia"));
+    guardar(f);
+    esperarAnimaciones();
+    EXPECT_EQ(hoja(), nullptr);
+    const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
+    EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
+    EXPECT_EQ(despues.notas, notas);
+    EXPECT_EQ(despues.nombreDeUsuario, QString::fromLatin1(usuario));
+    EXPECT_TRUE(boveda().contains(usuario));
+}
+
+TEST_F(EntradaFormularioTest, EditedNotesKeepWhatWasTyped)
+{
+    const struct {
+        const char* nombre;
+        QByteArray almacenadas;
+        QString esperadas;
+    } casos[] = {
+        {"no-break space, stored with LF", "a\\nb", QStringLiteral("a\nb\u00a0c\nd")},
+        {"stored with CRLF keeps CRLF", "a\\r\\nb", QStringLiteral("a\r\nb\u00a0c\r\nd")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        abrir(elementoCompleto("AAAAAA", "Uno", "", "", "", "", caso.almacenadas));
+        paginaDeInicio(*ventana)->editarEntrada(0);
+        EntradaFormulario* f = formulario();
+        ASSERT_NE(f, nullptr);
+        QWidget* area = f->campoDeNotas()->editor();
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+        teclear(area, QStringLiteral("\u00a0c"));
+        pulsarEnter(f->campoDeNotas());
+        teclear(area, QStringLiteral("d"));
+        guardar(f);
+        esperarAnimaciones();
+        EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada->notas, caso.esperadas);
+        ventana.reset();
+    }
+}
+
 TEST_F(EntradaFormularioTest, AFailedWriteShowsTheAlertAndLeavesTheListAndVaultAsTheyWere)
 {
     abrir(elementoDeEntrada("AAAAAA", "Uno") + "," + elementoDeEntrada("BBBBBB", "Dos"));
