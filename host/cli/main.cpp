@@ -4,6 +4,8 @@
 #include "secretos.h"
 
 #include <cstdio>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -17,10 +19,23 @@ void escribir(std::FILE* flujo, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
+    // A crash must not leave the decrypted vault or the master password in a
+    // core file.
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit sinVolcado{0, 0};
+    ::setrlimit(RLIMIT_CORE, &sinVolcado);
+
     arcavo::cli::encauzarRegistro();
     QStringList argumentos;
-    for (int i = 1; i < argc; ++i)
-        argumentos.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        // Arguments that are not UTF-8 are refused rather than altered.
+        const QByteArray bytes(argv[i]);
+        argumentos.append(QString::fromUtf8(bytes));
+        if (argumentos.last().toUtf8() != bytes) {
+            escribir(stderr, "Un argumento no es texto UTF-8 válido.\n");
+            return 1;
+        }
+    }
     arcavo::cli::SecretosDeConsola secretos;
     const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, false);
     escribir(stdout, resultado.salida);

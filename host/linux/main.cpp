@@ -2,6 +2,8 @@
 // data/app.so from the program's own folder and runs its entry point with
 // the program's arguments (without its own path).
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,6 +36,12 @@ std::string programFolder(const char* argv0)
 
 int main(int argc, char** argv)
 {
+    // A crash (a favicon decoder, say) must not leave the decrypted vault or
+    // the master password in a core file.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit noCoreFile{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFile);
+
     const std::string library = programFolder(argc > 0 ? argv[0] : nullptr) + "/data/app.so";
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
