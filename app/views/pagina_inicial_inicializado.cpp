@@ -2,6 +2,7 @@
 
 #include "entrada_formulario.h"
 #include "estado_general.h"
+#include "estilos.h"
 #include "floating_action_button.h"
 #include "modal_bottom_sheet.h"
 #include "pagina_inicial_con_elementos.h"
@@ -26,6 +27,13 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     _avisos = new material::SnackbarHost(this);
     connect(&_estado, &EstadoGeneral::cambio, this, &PaginaInicialInicializado::construir);
     construir();
+    // A vault file found at the new vault's path was moved aside, not lost:
+    // the notice names it, and stays long enough to be read (it covers the
+    // add button meanwhile, so not for ever).
+    if (const std::optional<QString>& apartada = _estado.baseDeDatosApartada())
+        _avisos->showSnackbar(QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como %1")
+                                  .arg(*apartada),
+                              estilos::azulGris, std::chrono::seconds(20));
 }
 
 void PaginaInicialInicializado::construir()

@@ -33,6 +33,8 @@ public:
     // The list or the empty view.
     QWidget* cuerpo() const { return _cuerpo; }
     material::FloatingActionButton* botonAgregar() const { return _agregar; }
+    // The host of the view's notices (the set-aside vault's, for one).
+    material::SnackbarHost* avisos() const { return _avisos; }
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;

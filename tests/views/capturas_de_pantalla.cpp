@@ -24,6 +24,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QListView>
@@ -112,6 +113,18 @@ void primerUso()
         QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
     }
     capturar(ventana, "05_primer_uso_fallo");
+
+    // A vault file already at the path is set aside, and the home view says so.
+    Escena apartada;
+    prepararBoveda(QStringLiteral("vieja"), "");
+    QFile::remove(QStringLiteral("datos/arcavo.arccf"));
+    Inicial conApartada;
+    mostrarVentana(conApartada);
+    auto* creacion = vista<PaginaInicialPrimerUso>(conApartada);
+    escribir(creacion->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(creacion->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    QTest::mouseClick(creacion->botonContinuar(), Qt::LeftButton);
+    capturar(conApartada, "05_primer_uso_boveda_apartada");
 }
 
 void desbloqueo()
