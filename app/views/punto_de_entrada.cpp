@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QWindow>
 
 #include <cstdio>
@@ -58,6 +59,13 @@ extern "C" __attribute__((visibility("default"))) int arcavo_app_main(int argc, 
     static int argumentos = 1;
     static char nombre[] = "arcavo";
     static char* vector[] = {nombre, nullptr};
+
+    // The development log stays off unless ARCAVO_REGISTRO=1 asks for it, in
+    // every build; when on, it goes to standard error, never to the system
+    // journal where Qt would send it when standard error is no terminal.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
+        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
 
     const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
     QApplication aplicacion(argumentos, vector);

@@ -215,4 +215,44 @@ TEST(ArcavoSinVentana, NoDisplayFailsWithExitCodeOne)
     EXPECT_TRUE(p.readAllStandardError().contains("no se pudo crear la ventana"));
 }
 
+TEST(ArcavoRegistroTest, DevelopmentLogIsOffUnlessAskedFor)
+{
+    // Started as scripts/run starts it, with standard error a pipe: the log
+    // appears only with ARCAVO_REGISTRO=1, and then on standard error.
+    const auto ejecutar = [](bool registro, qint64 esperaMinima) {
+        QTemporaryDir dir;
+        QProcess proceso;
+        proceso.setWorkingDirectory(dir.path());
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno.remove(QStringLiteral("QT_LOGGING_RULES"));
+        entorno.remove(QStringLiteral("ARCAVO_REGISTRO"));
+        if (registro)
+            entorno.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
+        proceso.setProcessEnvironment(entorno);
+        QElapsedTimer reloj;
+        reloj.start();
+        proceso.start(programa, {});
+        EXPECT_TRUE(proceso.waitForStarted(10000));
+        QByteArray error;
+        esperar([&] {
+            proceso.waitForReadyRead(50);
+            error += proceso.readAllStandardError();
+            return error.contains("Primer fotograma") || (!registro && reloj.elapsed() > esperaMinima)
+                || proceso.state() == QProcess::NotRunning;
+        });
+        const qint64 duracion = reloj.elapsed();
+        proceso.terminate();
+        if (!proceso.waitForFinished(5000))
+            proceso.kill(), proceso.waitForFinished(2000);
+        error += proceso.readAllStandardError();
+        return std::make_pair(error, duracion);
+    };
+    const auto [conRegistro, hastaElPrimerFotograma] = ejecutar(true, 0);
+    EXPECT_TRUE(conRegistro.contains("Primer fotograma de la ventana")) << conRegistro.toStdString();
+    // Twice as long as the first frame took with the log on.
+    const auto [sinRegistro, duracion] = ejecutar(false, 2 * hastaElPrimerFotograma);
+    EXPECT_FALSE(sinRegistro.contains("Primer fotograma")) << sinRegistro.toStdString();
+}
+
 } // namespace
