@@ -74,6 +74,8 @@ protected:
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("DISPLAY"), x.pantalla);
+        // The checks read the development log, which is off unless asked for.
+        e.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         e.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         e.remove(QStringLiteral("WAYLAND_DISPLAY"));
