@@ -66,11 +66,19 @@ Elemento copiaDe(const Elemento& elemento)
     return otro;
 }
 
+// Texts of the working copy share their data with the originals until one is
+// changed, so most comparisons end at the first check.
+bool mismoTexto(const QString& a, const QString& b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
 bool mismosTextos(const Entrada& a, const Entrada& b)
 {
-    return a.identificador == b.identificador && a.grupo == b.grupo && a.titulo == b.titulo
-        && a.nombreDeUsuario == b.nombreDeUsuario && a.clave == b.clave
-        && a.correoElectronico == b.correoElectronico && a.url == b.url && a.notas == b.notas
+    return mismoTexto(a.identificador, b.identificador) && mismoTexto(a.grupo, b.grupo)
+        && mismoTexto(a.titulo, b.titulo) && mismoTexto(a.nombreDeUsuario, b.nombreDeUsuario)
+        && mismoTexto(a.clave, b.clave) && mismoTexto(a.correoElectronico, b.correoElectronico)
+        && mismoTexto(a.url, b.url) && mismoTexto(a.notas, b.notas)
         && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos();
 }
 
@@ -180,17 +188,28 @@ void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
 
 void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
 {
-    std::unordered_map<QString, std::unique_ptr<Entrada>*> actuales;
-    actuales.reserve(_elementos.size());
-    for (Elemento& elemento : _elementos)
-        if (elemento.entrada)
-            actuales.emplace(elemento.entrada->identificador, &elemento.entrada);
-    for (Elemento& elemento : nuevos) {
-        if (!elemento.entrada)
+    // Most changes touch one element and leave the others where they were, so
+    // each is first compared with the element at its own position; the
+    // others are looked up by identifier.
+    std::unordered_map<QString, std::unique_ptr<Entrada>*> porIdentificador;
+    bool indexado = false;
+    for (size_t i = 0; i < nuevos.size(); ++i) {
+        std::unique_ptr<Entrada>& nueva = nuevos[i].entrada;
+        if (!nueva)
             continue;
-        auto posicion = actuales.find(elemento.entrada->identificador);
-        if (posicion != actuales.end() && *posicion->second && mismosTextos(**posicion->second, *elemento.entrada))
-            elemento.entrada = std::move(*posicion->second);
+        if (i < _elementos.size() && _elementos[i].entrada && mismosTextos(*_elementos[i].entrada, *nueva)) {
+            nueva = std::move(_elementos[i].entrada);
+            continue;
+        }
+        if (!indexado) {
+            for (Elemento& elemento : _elementos)
+                if (elemento.entrada)
+                    porIdentificador.emplace(elemento.entrada->identificador, &elemento.entrada);
+            indexado = true;
+        }
+        auto posicion = porIdentificador.find(nueva->identificador);
+        if (posicion != porIdentificador.end() && *posicion->second && mismosTextos(**posicion->second, *nueva))
+            nueva = std::move(*posicion->second);
     }
 }
 
