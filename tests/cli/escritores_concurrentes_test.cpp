@@ -66,17 +66,17 @@ protected:
 
 TEST_F(EscritoresConcurrentesTest, TenCliWritersStartedTogetherLoseNothing)
 {
+    // The password waits in a file, so each process reads it at once and
+    // their reads and saves overlap, as with "printf ... | arcavo-cli".
+    const QString clave = dir.ruta(QStringLiteral("clave.txt"));
+    escribirArchivo(clave, maestra + '\n');
     std::vector<std::unique_ptr<QProcess>> procesos;
     for (int i = 0; i < 10; ++i) {
         auto proceso = std::make_unique<QProcess>();
         proceso->setWorkingDirectory(dir.ruta());
+        proceso->setStandardInputFile(clave);
         proceso->start(QStringLiteral(ARCAVO_CLI), {"agregar", "--titulo", QStringLiteral("Sitio %1").arg(i)});
         procesos.push_back(std::move(proceso));
-    }
-    for (auto& proceso : procesos) {
-        ASSERT_TRUE(proceso->waitForStarted(10000));
-        proceso->write(maestra + '\n');
-        proceso->closeWriteChannel();
     }
     for (auto& proceso : procesos) {
         ASSERT_TRUE(proceso->waitForFinished(60000));
