@@ -140,22 +140,91 @@ void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const 
     }
 }
 
-bool BaseDeDatos::_identificadorEnUso(const QString& identificador) const
+namespace {
+
+bool identificadorEnUso(const std::vector<Elemento>& elementos, const QString& identificador)
 {
-    return std::any_of(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
+    return std::any_of(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
         if (elemento.entrada && elemento.entrada->identificador == identificador)
             return true;
         return elemento.grupoDeEntradas && elemento.grupoDeEntradas->identificador == identificador;
     });
 }
 
+} // namespace
+
+QSet<QString> BaseDeDatos::identificadoresEnUso(const std::vector<Elemento>& elementos)
+{
+    QSet<QString> enUso;
+    enUso.reserve(qsizetype(elementos.size()));
+    for (const Elemento& elemento : elementos) {
+        if (elemento.entrada)
+            enUso.insert(elemento.entrada->identificador);
+        if (elemento.grupoDeEntradas)
+            enUso.insert(elemento.grupoDeEntradas->identificador);
+    }
+    return enUso;
+}
+
+QString BaseDeDatos::identificadorLibre(QSet<QString>& enUso, const std::function<QString()>& sorteo)
+{
+    QString identificador = sorteo();
+    while (enUso.contains(identificador))
+        identificador = sorteo();
+    enUso.insert(identificador);
+    return identificador;
+}
+
+Entrada BaseDeDatos::nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDirectorioDeIconos,
+                                  const std::function<QString()>& sorteo)
+{
+    return Entrada(rutaDeDirectorioDeIconos, identificadorLibre(enUso, sorteo));
+}
+
 Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
                                   const std::function<QString()>& sorteo) const
 {
     QString identificador = sorteo();
-    while (_identificadorEnUso(identificador))
+    while (identificadorEnUso(_elementos, identificador))
         identificador = sorteo();
     return Entrada(rutaDeDirectorioDeIconos, identificador);
+}
+
+namespace {
+
+// A copy of the list without the icon views, to put back after a failure.
+std::vector<Elemento> copiaDeElementos(const std::vector<Elemento>& elementos)
+{
+    std::vector<Elemento> copia;
+    copia.reserve(elementos.size());
+    for (const Elemento& elemento : elementos) {
+        Elemento otro(elemento.tipo());
+        if (elemento.entrada)
+            otro.entrada = std::make_unique<Entrada>(elemento.entrada->copia());
+        if (elemento.grupoDeEntradas)
+            otro.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*elemento.grupoDeEntradas);
+        copia.push_back(std::move(otro));
+    }
+    return copia;
+}
+
+} // namespace
+
+void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                                const std::function<void(std::vector<Elemento>&)>& cambio)
+{
+    // The change works on the list itself, so the elements it leaves alone
+    // keep their objects (and icon views); the copy is only for a failure.
+    (void)rutaDeDirectorioDeIconos;
+    std::vector<Elemento> anterior = copiaDeElementos(_elementos);
+    try {
+        cambio(_elementos);
+        guardarEnDisco();
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        _elementos = std::move(anterior);
+        throw;
+    }
 }
 
 } // namespace arcavo

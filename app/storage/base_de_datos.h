@@ -6,6 +6,7 @@
 #include "elemento.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -44,9 +45,24 @@ public:
     Entrada nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
                          const std::function<QString()>& sorteo = aleatorio) const;
 
+    // The identifiers the elements of a list hold, to draw many new ones
+    // against it (one look-up per draw instead of a walk of the list).
+    static QSet<QString> identificadoresEnUso(const std::vector<Elemento>& elementos);
+    // An identifier that is not in enUso, which then holds it too.
+    static QString identificadorLibre(QSet<QString>& enUso, const std::function<QString()>& sorteo = aleatorio);
+    // A new, empty entry with such an identifier: for a change made through
+    // aplicarCambio, which draws against the list it is handed.
+    static Entrada nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDirectorioDeIconos,
+                                const std::function<QString()>& sorteo = aleatorio);
+
+    // Applies a change to the whole list in one save: the change edits the
+    // list it is given, the vault is written, and when the write (or the
+    // change) fails the list is put back as it was and the error thrown on.
+    void aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                       const std::function<void(std::vector<Elemento>&)>& cambio);
+
 private:
     void _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
-    bool _identificadorEnUso(const QString& identificador) const;
 
     QString _ruta;
     std::vector<Elemento> _elementos;
