@@ -42,7 +42,8 @@ bool esNombreDeCorreo(const QString& nombre)
         QLatin1StringView("email"),  QLatin1StringView("mail"),
         QLatin1StringView("emailaddress"), QLatin1StringView("correo"),
         QLatin1StringView("correoelectronico"), QLatin1StringView("ecorreo"),
-        QLatin1StringView("direcciondecorreo"), QLatin1StringView("direcciondecorreoelectronico"),
+        QLatin1StringView("correoe"), QLatin1StringView("direcciondecorreo"),
+        QLatin1StringView("direcciondecorreoelectronico"),
     };
     for (QLatin1StringView candidato : nombres)
         if (letras == candidato)
