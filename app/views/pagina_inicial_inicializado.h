@@ -10,6 +10,7 @@ namespace arcavo {
 
 class Entrada;
 class EstadoGeneral;
+class MenuDeTransferencia;
 
 namespace material {
 class FloatingActionButton;
@@ -33,6 +34,8 @@ public:
     // The list or the empty view.
     QWidget* cuerpo() const { return _cuerpo; }
     material::FloatingActionButton* botonAgregar() const { return _agregar; }
+    // The overflow menu's button in the top bar.
+    MenuDeTransferencia* menuDeTransferencia() const { return _transferencia; }
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
@@ -44,6 +47,7 @@ private:
     EstadoGeneral& _estado;
     QPointer<QWidget> _cuerpo;
     material::FloatingActionButton* _agregar;
+    MenuDeTransferencia* _transferencia;
     material::SnackbarHost* _avisos;
 };
 
