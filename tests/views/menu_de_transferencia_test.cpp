@@ -5,6 +5,7 @@
 #include "entrada_transferida.h"
 #include "estilos.h"
 #include "inicial.h"
+#include "modelo_de_elementos.h"
 #include "menu_de_transferencia.h"
 #include "pagina_inicial_con_elementos.h"
 #include "pagina_inicial_inicializado.h"
@@ -110,6 +111,15 @@ TEST_F(MenuDeTransferenciaTest, RefusedImportTellsWhyAndChangesNothing)
         EXPECT_EQ(aviso()->background(), estilos::rojoAcento);
         EXPECT_EQ(boveda(), antes);
     }
+    // A good file afterwards lands after the entry that was there.
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    ASSERT_NE(lista, nullptr);
+    menu->setDialogos({[](QWidget*) { return fixture("keepass_anidado.xml"); }, nullptr, nullptr});
+    menu->importar();
+    EXPECT_EQ(aviso()->text(), QStringLiteral("Se importaron 3 entradas"));
+    ASSERT_EQ(lista->modelo()->rowCount(), 6);
+    EXPECT_EQ(lista->modelo()->index(0).data().toString(), QStringLiteral("Ya estaba"));
+    EXPECT_EQ(lista->modelo()->index(5).data().toString(), QStringLiteral("Visa 日本"));
 }
 
 TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
