@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace arcavo::pruebas;
 
 namespace {
@@ -139,6 +142,40 @@ TEST_F(TransferenciaTest, FailedImportLeavesTheVaultByteForByte)
     EXPECT_EQ(mala.codigo, 1);
     EXPECT_EQ(mala.error, "Contraseña no válida\n");
     EXPECT_EQ(boveda(), antes);
+}
+
+TEST_F(TransferenciaTest, ImportWhoseSaveHitsTheFileSizeLimitLeavesTheVaultByteForByte)
+{
+    crearBoveda();
+    ASSERT_EQ(cli({"agregar", "--titulo", "Ya estaba"}).codigo, 0);
+    // 400 entries make a vault of some 60 KiB, written in more than one
+    // piece.
+    QByteArray csv = "title,username,password,url\n";
+    for (int i = 0; i < 400; ++i)
+        csv += "Cuenta " + QByteArray::number(i) + ",usuario" + QByteArray::number(i)
+            + ",Xk9#mP2$vL7@qR4!wZ,https://sitio" + QByteArray::number(i) + ".example.com/\n";
+    const QString archivo = dir.ruta(QStringLiteral("grande.csv"));
+    escribirArchivo(archivo, csv);
+    const QByteArray antes = boveda();
+    const QStringList nombres = dir.nombres(QStringLiteral("datos"));
+
+    // The limit and the ignored SIGXFSZ pass on to the child process: its
+    // save of the larger vault fails with EFBIG.
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{rlim_t(antes.size()), original.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const SalidaDeCli salida = cli({"importar", archivo});
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, senal);
+
+    EXPECT_EQ(salida.codigo, 1);
+    EXPECT_EQ(salida.error, "[5732045872] Ocurrió un error\n");
+    EXPECT_EQ(salida.salida, "");
+    EXPECT_EQ(boveda(), antes);
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), nombres);
+    EXPECT_TRUE(cli({"listar"}).salida.endsWith("\tentrada\tYa estaba\n"));
 }
 
 TEST_F(TransferenciaTest, WrongUsageAndHelp)

@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -125,4 +129,35 @@ TEST(EscritoresTest, ExportFileInAMissingFolderFails)
     DirectorioTemporal dir;
     EXPECT_THROW(escribirArchivoPrivado(dir.ruta(QStringLiteral("no/existe.csv")), "x"), Error);
     EXPECT_EQ(dir.nombres(), QStringList());
+}
+
+TEST(EscritoresTest, ExportStoppedByTheFileSizeLimitFailsAndLeavesTheOldFile)
+{
+    DirectorioTemporal dir;
+    const QString ruta = dir.ruta(QStringLiteral("exportada.csv"));
+    escribirArchivo(ruta, "la exportación anterior");
+    // Sizes on both sides of Qt's 16 KiB write buffer.
+    for (const qsizetype tamano : {qsizetype(100), qsizetype(40000)}) {
+        SCOPED_TRACE(tamano);
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            // A write past 50 bytes fails with EFBIG instead of killing the child.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{50, 50};
+            ::setrlimit(RLIMIT_FSIZE, &limite);
+            try {
+                escribirArchivoPrivado(ruta, QByteArray(tamano, 'x'));
+            } catch (const Error&) {
+                ::_exit(0);
+            }
+            ::_exit(1); // reported success
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << "a cut file was reported as written";
+        EXPECT_EQ(leerArchivo(ruta).value(), "la exportación anterior");
+        EXPECT_EQ(dir.nombres(), QStringList{"exportada.csv"});
+    }
 }
