@@ -210,12 +210,11 @@ std::vector<Elemento> copiaDeElementos(const std::vector<Elemento>& elementos)
 
 } // namespace
 
-void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+void BaseDeDatos::aplicarCambio(const QString& /* rutaDeDirectorioDeIconos: the copies keep their own */,
                                 const std::function<void(std::vector<Elemento>&)>& cambio)
 {
     // The change works on the list itself, so the elements it leaves alone
     // keep their objects (and icon views); the copy is only for a failure.
-    (void)rutaDeDirectorioDeIconos;
     std::vector<Elemento> anterior = copiaDeElementos(_elementos);
     try {
         cambio(_elementos);
