@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <memory>
+
 namespace arcavo {
 
 namespace {
@@ -66,14 +68,9 @@ std::optional<MenuDeTransferencia::ArchivoDeExportacion> preguntarArchivoParaExp
 
 bool preguntarConfirmacion(QWidget* padre)
 {
-    QMessageBox aviso(QMessageBox::Warning, QStringLiteral("Exportar"),
-                      QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."),
-                      QMessageBox::NoButton, padre);
-    aviso.setInformativeText(QStringLiteral("Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
-    QPushButton* exportar = aviso.addButton(QStringLiteral("Exportar"), QMessageBox::AcceptRole);
-    aviso.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    aviso.exec();
-    return aviso.clickedButton() == static_cast<QAbstractButton*>(exportar);
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(padre));
+    aviso->exec();
+    return aviso->buttonRole(aviso->clickedButton()) == QMessageBox::AcceptRole;
 }
 
 } // namespace
@@ -84,6 +81,19 @@ MenuDeTransferencia::MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre)
 {
     setToolTip(QStringLiteral("Más opciones"));
     connect(this, &QAbstractButton::clicked, this, &MenuDeTransferencia::abrirMenu);
+}
+
+QMessageBox* MenuDeTransferencia::avisoDeExportacion(QWidget* padre)
+{
+    auto* aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("Exportar"),
+                                  QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
+                                                 "contraseñas."),
+                                  QMessageBox::NoButton, padre);
+    aviso->setInformativeText(
+        QStringLiteral("Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
+    aviso->addButton(QStringLiteral("Exportar"), QMessageBox::AcceptRole);
+    aviso->setDefaultButton(aviso->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
+    return aviso;
 }
 
 void MenuDeTransferencia::abrirMenu()

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QMessageBox;
+
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,10 @@ public:
     };
 
     explicit MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre = nullptr);
+
+    // The warning shown before an export is written, with "Exportar" (the
+    // accept role) and "Cancelar"; the caller runs and deletes it.
+    static QMessageBox* avisoDeExportacion(QWidget* padre);
 
     void setDialogos(Dialogos dialogos) { _dialogos = std::move(dialogos); }
 

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +236,11 @@ void transferencia()
     menu->setDialogos({[csv](QWidget*) { return csv; }, nullptr, nullptr});
     menu->importar();
     capturar(*ventana, "17_importado");
+
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
+    aviso->show();
+    esperarAnimaciones();
+    capturar(*aviso, "18_aviso_de_exportacion");
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "soporte_de_vistas.h"
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -161,4 +163,18 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
         ASSERT_NE(aviso(), nullptr);
         EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
     }
+}
+
+TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
+{
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(nullptr));
+    EXPECT_EQ(aviso->text(), QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
+    QStringList botones;
+    for (QAbstractButton* boton : aviso->buttons())
+        botones.append(boton->text());
+    botones.sort();
+    EXPECT_EQ(botones, (QStringList{"Cancelar", "Exportar"}));
+    ASSERT_NE(aviso->defaultButton(), nullptr);
+    EXPECT_EQ(aviso->defaultButton()->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(aviso->buttonRole(aviso->defaultButton()), QMessageBox::RejectRole);
 }
