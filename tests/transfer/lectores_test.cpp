@@ -150,6 +150,31 @@ TEST(LectoresTest, CsvRecordsFollowRfc4180)
     }
 }
 
+TEST(LectoresTest, DamagedCsvNamesTheFaultAndItsLine)
+{
+    const struct {
+        const char* nombre;
+        QString texto;
+        QString mensaje;
+    } casos[] = {
+        {"quote inside an unquoted field", QStringLiteral("a,b\nc,d\"e\n"),
+         QStringLiteral("El archivo CSV está dañado: comillas dentro de un campo sin comillas (línea 2).")},
+        {"unclosed quote after a field with line breaks", QStringLiteral("a\n\"1\r\n2\"\n\"abierta\n"),
+         QStringLiteral("El archivo CSV está dañado: comillas sin cerrar (línea 4).")},
+        {"text after a closing quote", QStringLiteral("\"a\" ,b"),
+         QStringLiteral("El archivo CSV está dañado: texto tras unas comillas de cierre (línea 1).")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        try {
+            leerRegistrosCsv(caso.texto);
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorDeImportacion& error) {
+            EXPECT_EQ(error.texto(), caso.mensaje);
+        }
+    }
+}
+
 TEST(LectoresTest, CsvHeadersOfEachProgramAreRecognised)
 {
     const struct {
