@@ -63,7 +63,7 @@ ResumenDeImportacion importar(BaseDeDatos& baseDeDatos, const QString& rutaDeDir
 {
     ResumenDeImportacion resumen;
     baseDeDatos.aplicarCambio(rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
-        resumen = agregarImportadas(elementos, importadas, rutaDeDirectorioDeIconos);
+        resumen = agregarImportadas(elementos, importadas, rutaDeDirectorioDeIconos, fuenteDeAleatorios());
     });
     return resumen;
 }

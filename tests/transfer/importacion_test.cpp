@@ -85,6 +85,27 @@ TEST(ImportacionTest, NewElementsGetFreeIdentifiersAndTheirGroups)
     }
 }
 
+TEST(ImportacionTest, OneSeededSourceDrawsIdentifiersOfTheAlphabet)
+{
+    const QString alfabeto = QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
+    const std::function<QString()> fuente = fuenteDeAleatorios();
+    QSet<QString> vistos;
+    QSet<QChar> caracteres;
+    for (int i = 0; i < 2000; ++i) {
+        const QString identificador = fuente();
+        ASSERT_EQ(identificador.size(), 6);
+        for (QChar c : identificador) {
+            ASSERT_TRUE(alfabeto.contains(c)) << identificador.toStdString();
+            caracteres.insert(c);
+        }
+        vistos.insert(identificador);
+    }
+    // 2,000 draws from 62^6 repeat with a chance of about 4 in 100,000, and
+    // 12,000 characters leave none of the 62 unused.
+    EXPECT_GE(vistos.size(), 1999);
+    EXPECT_EQ(caracteres.size(), 62);
+}
+
 class ImportacionEnBovedaTest : public ::testing::Test {
 protected:
     void SetUp() override
