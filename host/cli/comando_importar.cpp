@@ -2,6 +2,7 @@
 #include "comandos.h"
 #include "consola.h"
 #include "importacion.h"
+#include "memoria.h"
 #include "reconocer_formato.h"
 #include "texto.h"
 
@@ -17,6 +18,9 @@ void importar(Contexto& contexto)
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         throw Fallo(QStringLiteral("No se pudo leer el archivo «%1»: %2").arg(ruta, archivo.errorString()));
+    // The export's text, its entries' texts and the vault written from them
+    // take a few times the file's size: room made at once, as for a vault.
+    prepararMemoriaParaBoveda(archivo.size());
     const QByteArray bytes = archivo.readAll();
     std::vector<EntradaTransferida> importadas;
     try {
