@@ -31,7 +31,7 @@ const QByteArray clave = "una clave maestra de prueba";
 // The XML KeePass 2 writes for n entries in 50 groups, two levels deep:
 // each entry with times, auto-type, five standard strings (the password
 // protected in memory), an e-mail field, a multi-line non-ASCII note on every
-// fifth and two history versions on every tenth. About 1.4 KiB per entry.
+// fifth and two history versions on every tenth. About 1.1 KiB per entry.
 QByteArray exportacionKeePass(int n)
 {
     QByteArray xml;
