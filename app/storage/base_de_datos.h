@@ -7,6 +7,7 @@
 #include "elemento.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -60,11 +61,20 @@ public:
     Entrada nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
                          const std::function<QString()>& sorteo = aleatorio) const;
 
+    // The identifiers the elements of a list hold, to draw many new ones
+    // against it (one look-up per draw instead of a walk of the list).
+    static QSet<QString> identificadoresEnUso(const std::vector<Elemento>& elementos);
+    // An identifier that is not in enUso, which then holds it too.
+    static QString identificadorLibre(QSet<QString>& enUso, const std::function<QString()>& sorteo = aleatorio);
+    // A new, empty entry with such an identifier: for a change made through
+    // aplicarCambio, which draws against the list it is handed.
+    static Entrada nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDirectorioDeIconos,
+                                const std::function<QString()>& sorteo = aleatorio);
+
 private:
     std::vector<Elemento> _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
     void _escribir(const std::vector<Elemento>& elementos);
     void _conservarObjetos(std::vector<Elemento>& nuevos);
-    bool _identificadorEnUso(const QString& identificador) const;
 
     QString _ruta;
     std::vector<Elemento> _elementos;

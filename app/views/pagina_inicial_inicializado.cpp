@@ -4,11 +4,13 @@
 #include "estado_general.h"
 #include "estilos.h"
 #include "floating_action_button.h"
+#include "menu_de_transferencia.h"
 #include "modal_bottom_sheet.h"
 #include "pagina_inicial_con_elementos.h"
 #include "pagina_inicial_sin_elementos.h"
 #include "snackbar.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace arcavo {
@@ -22,6 +24,14 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
 {
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->setSpacing(0);
+    // The top bar: the overflow menu at its right end.
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(8, 4, 8, 4);
+    barra->addStretch();
+    _transferencia = new MenuDeTransferencia(_estado, this);
+    barra->addWidget(_transferencia);
+    disposicion->addLayout(barra);
     _agregar = new material::FloatingActionButton(material::Icon::Add, QStringLiteral("Agregar nueva entrada"), this);
     connect(_agregar, &QAbstractButton::clicked, this, [this] { abrirDialogo(); });
     _avisos = new material::SnackbarHost(this);

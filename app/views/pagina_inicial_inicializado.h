@@ -10,6 +10,7 @@ namespace arcavo {
 
 class Entrada;
 class EstadoGeneral;
+class MenuDeTransferencia;
 
 namespace material {
 class FloatingActionButton;
@@ -35,6 +36,8 @@ public:
     material::FloatingActionButton* botonAgregar() const { return _agregar; }
     // The host of the view's notices (the set-aside vault's, for one).
     material::SnackbarHost* avisos() const { return _avisos; }
+    // The overflow menu's button in the top bar.
+    MenuDeTransferencia* menuDeTransferencia() const { return _transferencia; }
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
@@ -46,6 +49,7 @@ private:
     EstadoGeneral& _estado;
     QPointer<QWidget> _cuerpo;
     material::FloatingActionButton* _agregar;
+    MenuDeTransferencia* _transferencia;
     material::SnackbarHost* _avisos;
 };
 

@@ -36,6 +36,8 @@ const std::vector<Definicion>& definiciones()
         {QLatin1StringView("mostrar"), 1, QLatin1StringView("ID"), {{QLatin1StringView("campo"), true}}},
         {QLatin1StringView("agregar"), 0, {}, opcionesDeEntrada},
         {QLatin1StringView("editar"), 1, QLatin1StringView("ID"), opcionesDeEntrada},
+        {QLatin1StringView("importar"), 1, QLatin1StringView("ARCHIVO"), {}},
+        {QLatin1StringView("exportar"), 0, {}, {{QLatin1StringView("formato"), true}}},
     };
     return lista;
 }

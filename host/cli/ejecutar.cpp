@@ -29,6 +29,10 @@ void despachar(Contexto& contexto)
         mostrar(contexto);
     else if (comando == QLatin1String("agregar"))
         agregar(contexto);
+    else if (comando == QLatin1String("importar"))
+        importar(contexto);
+    else if (comando == QLatin1String("exportar"))
+        exportar(contexto);
     else
         editar(contexto);
 }
@@ -65,7 +69,7 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bo
         qCDebug(registroArcavo).noquote() << "[5732045872] " + textoDeError(error);
         return fallar(fallo, lineas(QStringLiteral("[5732045872] Ocurrió un error")));
     }
-    return {exito, std::move(contexto.salida), {}};
+    return {exito, std::move(contexto.salida), std::move(contexto.aviso)};
 }
 
 } // namespace arcavo::cli

@@ -15,6 +15,8 @@ actual: la misma que abre el programa de escritorio iniciado en ese directorio.
   mostrar    Muestra los campos de una entrada, o uno solo.
   agregar    Agrega una entrada nueva.
   editar     Cambia los campos indicados de una entrada.
+  importar   Agrega las entradas de una exportación de otro programa.
+  exportar   Escribe todas las entradas en CSV o JSON, sin cifrar.
 
 Las contraseñas nunca van en los argumentos. En un terminal se piden sin eco;
 si la entrada estándar no es un terminal, la contraseña maestra es su primera
@@ -74,6 +76,30 @@ Cambia solo los campos indicados de la entrada ID (identificador o posición);
 el identificador y la posición no cambian.
 )";
 
+const char* const importar = R"(Uso: arcavo-cli importar ARCHIVO
+
+Agrega al final de la base de datos, en un solo guardado, las entradas del
+archivo, y escribe cuántas entradas y grupos agregó. El formato se reconoce
+por el contenido, no por el nombre:
+
+  - XML de KeePass 2 (exportación sin cifrar «KeePass XML (2.x)»).
+  - JSON de Bitwarden sin cifrar.
+  - CSV con fila de títulos (KeePassXC, Bitwarden, Chrome, Edge, Firefox o
+    el de «arcavo-cli exportar»), en UTF-8 con o sin BOM.
+
+Cada carpeta o grupo del archivo pasa a ser un grupo con su ruta por título.
+Si el archivo no se puede importar, no cambia nada.
+)";
+
+const char* const exportar = R"(Uso: arcavo-cli exportar [--formato csv|json]
+
+Escribe todas las entradas en la salida estándar, SIN CIFRAR, con las
+columnas grupo, titulo, nombreDeUsuario, clave, correoElectronico, url y notas.
+
+  --formato F  csv (predeterminado: fila de títulos y comillas de RFC 4180) o
+               json (una lista de objetos con esas claves).
+)";
+
 } // namespace
 
 QString textoDeUso(const QString& comando)
@@ -88,6 +114,10 @@ QString textoDeUso(const QString& comando)
         return QString::fromUtf8(agregar) + QString::fromUtf8(opcionesDeEntrada);
     if (comando == QLatin1String("editar"))
         return QString::fromUtf8(editar) + QString::fromUtf8(opcionesDeEntrada);
+    if (comando == QLatin1String("importar"))
+        return QString::fromUtf8(importar);
+    if (comando == QLatin1String("exportar"))
+        return QString::fromUtf8(exportar);
     return QString::fromUtf8(general);
 }
 

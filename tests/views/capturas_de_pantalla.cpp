@@ -6,6 +6,7 @@
 #include "estado_general.h"
 #include "filled_button.h"
 #include "inicial.h"
+#include "menu_de_transferencia.h"
 #include "modelo_de_elementos.h"
 #include "modal_bottom_sheet.h"
 #include "outlined_text_field.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,6 +229,33 @@ void inicio()
     capturar(*ventana, "15_hoja_edicion");
 }
 
+// The overflow menu on an empty vault, and the notice after an import.
+void transferencia()
+{
+    Escena escena;
+    auto ventana = abierta("");
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    MenuDeTransferencia* menu = inicio->menuDeTransferencia();
+    QTest::mouseClick(menu, Qt::LeftButton);
+    esperarAnimaciones();
+    capturar(*ventana, "16_menu_de_transferencia");
+    unico<material::PopupMenu>(ventana.get())->dismiss();
+    esperarAnimaciones();
+
+    const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
+    escribirArchivo(csv, "name,url,username,password,note\r\n"
+                         "correo.example,https://correo.example/,ana,secreto,\r\n"
+                         "banco.example,https://banco.example/,ana.perez,otro secreto,\r\n");
+    menu->setDialogos({[csv](QWidget*) { return csv; }, nullptr, nullptr});
+    menu->importar();
+    capturar(*ventana, "17_importado");
+
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
+    aviso->show();
+    esperarAnimaciones();
+    capturar(*aviso, "18_aviso_de_exportacion");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -246,6 +275,7 @@ int main(int argc, char** argv)
     desbloqueo();
     errorDeInicio();
     inicio();
+    transferencia();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

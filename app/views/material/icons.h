@@ -20,6 +20,7 @@ enum class Icon : char16_t {
     Key = 0xe73c,
     Link = 0xe157,
     Lock = 0xe897,
+    MoreVert = 0xe5d4,
     Notes = 0xe26c,
 };
 
