@@ -1,5 +1,6 @@
 #include "estado_general.h"
 
+#include "clave_maestra.h"
 #include "errores.h"
 #include "registro.h"
 #include "rutas.h"
@@ -57,6 +58,69 @@ std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
         qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + textoDeError(error);
         return QStringLiteral("[5732045872] Ocurrió un error");
     }
+}
+
+namespace {
+
+bool esLaEntrada(const Elemento& elemento, const QString& identificador)
+{
+    return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+        && elemento.entrada->identificador == identificador;
+}
+
+} // namespace
+
+std::optional<QString> EstadoGeneral::eliminarEntrada(const QString& identificador)
+{
+    try {
+        bool eliminada = false;
+        _baseDeDatosActual.aplicarCambio(_rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
+            const auto posicion = std::find_if(elementos.begin(), elementos.end(),
+                                               [&](const Elemento& e) { return esLaEntrada(e, identificador); });
+            if (posicion == elementos.end())
+                return;
+            elementos.erase(posicion);
+            eliminada = true;
+        });
+        if (eliminada)
+            anunciarCambio();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[5732045872] Error eliminando entrada: " + textoDeError(error);
+        return QStringLiteral("[5732045872] Ocurrió un error");
+    }
+}
+
+std::optional<QString> EstadoGeneral::restaurarEntrada(const Entrada& entrada, std::size_t posicion)
+{
+    try {
+        bool restaurada = false;
+        _baseDeDatosActual.aplicarCambio(_rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
+            if (std::any_of(elementos.begin(), elementos.end(),
+                            [&](const Elemento& e) { return esLaEntrada(e, entrada.identificador); }))
+                return;
+            const std::size_t donde = std::min(posicion, elementos.size());
+            elementos.insert(elementos.begin() + std::ptrdiff_t(donde), Elemento::deEntrada(entrada.copia()));
+            restaurada = true;
+        });
+        if (restaurada)
+            anunciarCambio();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[5732045872] Error restaurando entrada: " + textoDeError(error);
+        return QStringLiteral("[5732045872] Ocurrió un error");
+    }
+}
+
+void EstadoGeneral::bloquear()
+{
+    if (!_baseDeDatosActual.inicializada())
+        return;
+    _baseDeDatosActual.cerrar();
+    if (claveMaestra.isDetached())
+        claveMaestra.fill(QChar(0));
+    claveMaestra = QString();
+    anunciarCambio();
 }
 
 Entrada EstadoGeneral::nuevaEntrada() const

@@ -140,6 +140,56 @@ void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const 
     }
 }
 
+void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                                const std::function<void(std::vector<Elemento>&)>& cambio)
+{
+    // The copy to roll back to holds copies of the entries, which come back
+    // as new objects, as a failed save of one entry does.
+    std::vector<Elemento> anteriores;
+    anteriores.reserve(_elementos.size());
+    for (const Elemento& elemento : _elementos) {
+        Elemento copia(elemento.tipo());
+        if (elemento.entrada) {
+            auto entrada = std::make_unique<Entrada>(elemento.entrada->copia());
+            entrada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+            copia.entrada = std::move(entrada);
+        }
+        if (elemento.grupoDeEntradas)
+            copia.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*elemento.grupoDeEntradas);
+        anteriores.push_back(std::move(copia));
+    }
+    try {
+        cambio(_elementos);
+        guardarEnDisco();
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        _elementos = std::move(anteriores);
+        throw;
+    }
+}
+
+void BaseDeDatos::cerrar()
+{
+    const auto borrar = [](QString& texto) {
+        // Only a text that no one else shares is ours to overwrite.
+        if (!texto.isDetached())
+            return;
+        texto.fill(QChar(0));
+        texto.clear();
+    };
+    for (Elemento& elemento : _elementos) {
+        if (Entrada* e = elemento.entrada.get()) {
+            for (QString* texto : {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
+                borrar(*texto);
+        }
+        if (elemento.grupoDeEntradas)
+            borrar(elemento.grupoDeEntradas->titulo);
+    }
+    _elementos.clear();
+    _elementos.shrink_to_fit();
+    _inicializada = false;
+}
+
 bool BaseDeDatos::_identificadorEnUso(const QString& identificador) const
 {
     return std::any_of(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {

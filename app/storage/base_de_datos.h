@@ -38,6 +38,15 @@ public:
     // the list is put back as it was and the error is thrown on.
     void guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada);
 
+    // Runs the change on the element list and writes the file. When the write
+    // fails the list is put back as it was and the error is thrown on.
+    void aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                       const std::function<void(std::vector<Elemento>&)>& cambio);
+
+    // Forgets the read vault: the texts of every element are overwritten
+    // before they are freed, and the vault is unread again.
+    void cerrar();
+
     // A new, empty entry whose identifier no element of this vault has: the
     // one way to make an entry, so that saving it never replaces another.
     // The draws come from aleatorio unless another source is given.

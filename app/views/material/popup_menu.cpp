@@ -169,6 +169,17 @@ void PopupMenu::mousePressEvent(QMouseEvent* event)
     dismiss();
 }
 
+void PopupMenu::highlight(int index)
+{
+    if (index >= 0 && index < int(_rows.size()))
+        setCurrent(index);
+}
+
+int PopupMenu::highlighted() const
+{
+    return _current;
+}
+
 void PopupMenu::setCurrent(int index)
 {
     _current = index;
@@ -198,6 +209,14 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Backtab:
         if (count)
             setCurrent((_current - 1 + count) % count);
+        break;
+    case Qt::Key_Home:
+        if (count)
+            setCurrent(0);
+        break;
+    case Qt::Key_End:
+        if (count)
+            setCurrent(count - 1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -47,6 +47,11 @@ public:
     QWidget* row(int index) const;
     QRect menuGeometry() const;
 
+    // Highlights the row at index, as the arrow keys do (a menu opened from
+    // the keyboard starts on its first row).
+    void highlight(int index);
+    int highlighted() const;
+
     void choose(int value);
     void dismiss();
 
