@@ -152,8 +152,14 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
         return;
     const QRect fila = opcion.rect;
     pintor->save();
-    if (opcion.state & QStyle::State_MouseOver)
-        pintor->fillRect(fila, material::withOpacity(material::colors().onSurface, material::hoverOpacity));
+    // The keyboard's current row shows while the list has the focus.
+    const bool actual = opcion.state & QStyle::State_HasFocus;
+    const bool encima = opcion.state & QStyle::State_MouseOver;
+    if (actual || encima)
+        pintor->fillRect(fila, material::withOpacity(material::colors().onSurface,
+                                                     (actual ? material::focusOpacity : 0) + (encima ? material::hoverOpacity : 0)));
+    if (actual)
+        pintor->fillRect(QRect(fila.left(), fila.top(), 3, fila.height()), material::colors().primary);
     const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());
 
     const QRect areaDelTitulo(finDelIcono + separacionDelTitulo, fila.top(),
