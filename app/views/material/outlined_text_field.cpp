@@ -234,7 +234,7 @@ void OutlinedTextField::layoutEditor()
     const QRect area(outline.left() + innerPadding, outline.top() + innerPadding,
                      std::max(0, outline.width() - 2 * innerPadding - trailing), lines * lineHeight);
     for (int i = 0; i < int(_trailing.size()); ++i)
-        _trailing[i]->move(outline.right() - 4 - (i + 1) * trailingSize + 1,
+        _trailing[i]->move(outline.right() - 4 - (int(_trailing.size()) - i) * trailingSize + 1,
                            outline.top() + (outline.height() - trailingSize) / 2);
     if (_lineEdit) {
         _lineEdit->setGeometry(area);

@@ -60,7 +60,7 @@ public:
     bool validate();
 
     // Adds an icon button at the trailing end inside the outline (one-line
-    // fields); buttons are placed from the end in the order added.
+    // fields); the last one added sits at the end.
     QAbstractButton* addTrailingButton(Icon icon, const QString& tooltip);
 
     // The widget that holds the text and the keyboard focus.

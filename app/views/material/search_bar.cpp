@@ -10,13 +10,13 @@
 namespace arcavo::material {
 
 namespace {
-constexpr int height = 56;
+constexpr int barHeight = 56;
 constexpr int iconPlace = 56; // 16 margin, 24 icon, 16 gap
 } // namespace
 
 SearchBar::SearchBar(const QString& hint, QWidget* parent) : QWidget(parent)
 {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::IBeamCursor);
     _edit = new QLineEdit(this);
@@ -45,8 +45,8 @@ void SearchBar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors().surfaceContainerHigh);
-    painter.drawRoundedRect(QRectF(rect()), height / 2.0, height / 2.0);
-    paintIcon(painter, QRectF(16, (height - defaultIconSize) / 2.0, defaultIconSize, defaultIconSize), Icon::Search,
+    painter.drawRoundedRect(QRectF(rect()), barHeight / 2.0, barHeight / 2.0);
+    paintIcon(painter, QRectF(16, (barHeight - defaultIconSize) / 2.0, defaultIconSize, defaultIconSize), Icon::Search,
               defaultIconSize, colors().onSurfaceVariant);
 }
 
