@@ -83,10 +83,6 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     auto* nueva = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     nueva->setContext(Qt::WidgetWithChildrenShortcut);
     connect(nueva, &QShortcut::activated, this, [this] { abrirDialogo(); });
-    // Ctrl+L works over an open sheet as well.
-    auto* bloqueo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
-    bloqueo->setContext(Qt::WindowShortcut);
-    connect(bloqueo, &QShortcut::activated, this, &PaginaInicialInicializado::solicitarBloqueo);
 
     _inactividad->setSingleShot(true);
     connect(_inactividad, &QTimer::timeout, this, &PaginaInicialInicializado::sinActividad);
@@ -159,9 +155,10 @@ void PaginaInicialInicializado::editarEntrada(int index)
 
 void PaginaInicialInicializado::preguntarDescarte(std::function<void()> alDescartar)
 {
-    // One question at a time.
-    if (window()->findChild<material::Dialog*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
+    // One question at a time (an answered one is hidden until deleted).
+    for (auto* pregunta : window()->findChildren<material::Dialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pregunta->isVisible())
+            return;
     QWidget* antes = window()->focusWidget();
     QPointer<QWidget> foco(antes);
     material::Dialog::ask(window(), QStringLiteral("¿Descartar los cambios?"), QStringLiteral("Descartar"),
@@ -225,6 +222,17 @@ bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
 {
     if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive())
         _inactividad->start(esperaDeBloqueo);
+    // Ctrl+L anywhere in the window, over an open sheet too: seen here before
+    // a text field can take the key for itself.
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        auto* widget = qobject_cast<QWidget*>(observado);
+        if (tecla->key() == Qt::Key_L && tecla->modifiers() == Qt::ControlModifier && widget
+            && widget->window() == window() && isVisible()) {
+            solicitarBloqueo();
+            return true;
+        }
+    }
     if (observado == _busqueda->lineEdit() && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo);

@@ -88,9 +88,15 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     connect(_snackbarHost, &SnackbarHost::occupiedHeightChanged, this, [this, sheetLayout](int height) {
         if (height == _reservedBottom)
             return;
+        // Content shown down to its end stays so: the bar pushes it up.
+        QScrollBar* bar = _scroll->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
         _reservedBottom = height;
         sheetLayout->setContentsMargins(0, cornerRadius / 2, 0, height);
         place();
+        sheetLayout->activate();
+        if (atEnd)
+            bar->setValue(bar->maximum());
     });
 
     layer->installEventFilter(this);

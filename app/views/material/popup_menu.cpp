@@ -85,6 +85,8 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Given back when the menu closes, so the keyboard goes on where it was.
+    _focusBefore = layer->window()->focusWidget();
     _panel = new MenuPanel(this);
 
     int contentWidth = 0;
@@ -286,6 +288,8 @@ void PopupMenu::finish(std::optional<int> value)
     _finished = true;
     hide();
     deleteLater();
+    if (_focusBefore)
+        _focusBefore->setFocus(Qt::PopupFocusReason);
     if (_done)
         _done(value);
 }

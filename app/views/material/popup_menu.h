@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -80,6 +81,7 @@ private:
     qreal _progress = 0;
     int _current = -1;
     bool _finished = false;
+    QPointer<QWidget> _focusBefore;
 };
 
 } // namespace arcavo::material
