@@ -29,6 +29,12 @@ void despachar(Contexto& contexto)
         mostrar(contexto);
     else if (comando == QLatin1String("agregar"))
         agregar(contexto);
+    else if (comando == QLatin1String("buscar"))
+        buscar(contexto);
+    else if (comando == QLatin1String("eliminar"))
+        eliminar(contexto);
+    else if (comando == QLatin1String("generar"))
+        generar(contexto);
     else
         editar(contexto);
 }
