@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <numeric>
+
 namespace arcavo {
 
 namespace {
@@ -32,6 +35,10 @@ bool contieneTodas(const QString& texto, const QStringList& palabras)
 
 QString normalizarParaBusqueda(const QString& texto)
 {
+    // Most texts are plain ASCII: lower case is all they need.
+    const bool ascii = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return texto.toLower();
     // Compatibility decomposition splits "ñ" into "n" and a combining tilde
     // (and "ﬁ" into "fi"); the combining marks are then dropped.
     const QString descompuesto = texto.normalized(QString::NormalizationForm_KD);
@@ -55,19 +62,46 @@ bool coincide(const Elemento& elemento, const QStringList& palabras)
 
 void IndiceDeBusqueda::construir(const std::vector<Elemento>& elementos)
 {
-    _textos.clear();
-    _textos.reserve(elementos.size());
-    for (const Elemento& elemento : elementos)
-        _textos.push_back(textoBuscable(elemento));
+    // One text for the whole vault, every element's fields followed by a line
+    // break: a word is searched in one pass over contiguous memory, and its
+    // hits are mapped back to elements by their starting offsets.
+    _todo.clear();
+    _inicios.clear();
+    _inicios.reserve(elementos.size() + 1);
+    for (const Elemento& elemento : elementos) {
+        _inicios.push_back(_todo.size());
+        _todo += textoBuscable(elemento);
+        _todo += QLatin1Char('\n');
+    }
+    _inicios.push_back(_todo.size());
     _construido = true;
     _hayResultado = false;
 }
 
 void IndiceDeBusqueda::invalidar()
 {
-    _textos.clear();
+    _todo.clear();
+    _inicios.clear();
     _construido = false;
     _hayResultado = false;
+}
+
+QStringView IndiceDeBusqueda::texto(int i) const
+{
+    return QStringView(_todo).mid(_inicios[size_t(i)], _inicios[size_t(i) + 1] - _inicios[size_t(i)]);
+}
+
+std::vector<int> IndiceDeBusqueda::conPalabra(const QString& palabra) const
+{
+    std::vector<int> encontrados;
+    const QStringView todo(_todo);
+    qsizetype desde = 0;
+    while ((desde = todo.indexOf(palabra, desde)) >= 0) {
+        const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), desde) - _inicios.begin()) - 1;
+        encontrados.push_back(i);
+        desde = _inicios[size_t(i) + 1]; // the next element
+    }
+    return encontrados;
 }
 
 const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
@@ -77,15 +111,29 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     // Each word of the previous query is a prefix of a word of this one (or
     // the same word), so only its matches can match this one.
     const bool estrecha = _hayResultado && !_consultaAnterior.isEmpty() && normalizada.startsWith(_consultaAnterior);
+    const auto contieneLasDemas = [&](int i, qsizetype salvo) {
+        const QStringView t = texto(i);
+        for (qsizetype p = 0; p < palabras.size(); ++p)
+            if (p != salvo && !t.contains(palabras[p]))
+                return false;
+        return true;
+    };
     std::vector<int> nuevo;
-    if (estrecha) {
+    if (palabras.isEmpty()) {
+        nuevo.resize(_inicios.size() - 1);
+        std::iota(nuevo.begin(), nuevo.end(), 0);
+    } else if (estrecha) {
         for (int i : _resultado)
-            if (contieneTodas(_textos[size_t(i)], palabras))
+            if (contieneLasDemas(i, -1))
                 nuevo.push_back(i);
     } else {
-        nuevo.reserve(_textos.size());
-        for (int i = 0; i < int(_textos.size()); ++i)
-            if (palabras.isEmpty() || contieneTodas(_textos[size_t(i)], palabras))
+        // The longest word is the rarest: its hits are the candidates.
+        qsizetype larga = 0;
+        for (qsizetype p = 1; p < palabras.size(); ++p)
+            if (palabras[p].size() > palabras[larga].size())
+                larga = p;
+        for (int i : conPalabra(palabras[larga]))
+            if (contieneLasDemas(i, larga))
                 nuevo.push_back(i);
     }
     _resultado = std::move(nuevo);

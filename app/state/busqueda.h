@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <vector>
 
@@ -37,7 +38,12 @@ public:
     const std::vector<int>& filtrar(const QString& consulta);
 
 private:
-    std::vector<QString> _textos;
+    QStringView texto(int i) const;
+    // The elements whose text holds the word, ascending.
+    std::vector<int> conPalabra(const QString& palabra) const;
+
+    QString _todo;
+    std::vector<qsizetype> _inicios;
     bool _construido = false;
     QString _consultaAnterior;
     std::vector<int> _resultado;

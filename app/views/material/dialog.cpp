@@ -4,6 +4,7 @@
 #include "theme.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,8 +16,8 @@ namespace arcavo::material {
 
 namespace {
 
-constexpr int cardWidth = 312;
-constexpr int cardHeight = 152;
+constexpr int minCardWidth = 280;
+constexpr int maxCardWidth = 400;
 constexpr int radius = 28;
 constexpr qreal scrimOpacity = 0.32;
 
@@ -84,10 +85,21 @@ Dialog::Dialog(QWidget* layer, const QString& headline, const QString& confirm, 
     _dismiss->setFocus(Qt::OtherFocusReason);
 }
 
+QFont Dialog::headlineFont()
+{
+    QFont font = themeFont(TypeStyle::titleMedium);
+    font.setPixelSize(24);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
 QRect Dialog::cardGeometry() const
 {
-    const int w = std::min(cardWidth, width() - 48);
-    return QRect((width() - w) / 2, (height() - cardHeight) / 2, w, cardHeight);
+    const int w = std::clamp(width() - 48, std::min(minCardWidth, width()), maxCardWidth);
+    // 24 around the headline, 24 above and below the 40-pixel button row.
+    const QRect texto = QFontMetrics(headlineFont()).boundingRect(QRect(0, 0, w - 48, 1000), Qt::TextWordWrap, _headline);
+    const int h = 24 + texto.height() + 24 + 40 + 24;
+    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
 void Dialog::finish(bool confirmed)
@@ -111,10 +123,7 @@ void Dialog::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors().surfaceContainerHigh);
     painter.drawRoundedRect(QRectF(card), radius, radius);
-    QFont font = themeFont(TypeStyle::titleMedium);
-    font.setPixelSize(24);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(headlineFont());
     painter.setPen(colors().onSurface);
     painter.drawText(card.adjusted(24, 24, -24, -72), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _headline);
 }

@@ -39,6 +39,7 @@ private:
     Dialog(QWidget* layer, const QString& headline, const QString& confirm, const QString& dismiss,
            std::function<void(bool)> done);
     void place();
+    static QFont headlineFont();
 
     QWidget* _layer;
     QString _headline;
