@@ -23,6 +23,34 @@ QString textoBuscable(const Elemento& elemento)
     return normalizarParaBusqueda(elemento.titulo());
 }
 
+// Appends the normalised text as UTF-8; plain ASCII, the common case, is
+// lowered byte by byte without a temporary.
+void anexarNormalizado(QByteArray& destino, const QString& texto)
+{
+    const bool ascii = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        destino += normalizarParaBusqueda(texto).toUtf8();
+        return;
+    }
+    for (QChar c : texto) {
+        const char b = char(c.unicode());
+        destino += (b >= 'A' && b <= 'Z') ? char(b + ('a' - 'A')) : b;
+    }
+}
+
+void anexarBuscable(QByteArray& destino, const Elemento& elemento)
+{
+    if (!elemento.entrada) {
+        anexarNormalizado(destino, elemento.titulo());
+        return;
+    }
+    const Entrada& e = *elemento.entrada;
+    for (const QString* campo : {&e.titulo, &e.nombreDeUsuario, &e.url, &e.correoElectronico}) {
+        anexarNormalizado(destino, *campo);
+        destino += '\n';
+    }
+}
+
 bool contieneTodas(const QString& texto, const QStringList& palabras)
 {
     for (const QString& palabra : palabras)
@@ -66,12 +94,13 @@ void IndiceDeBusqueda::construir(const std::vector<Elemento>& elementos)
     // break: a word is searched in one pass over contiguous memory, and its
     // hits are mapped back to elements by their starting offsets.
     _todo.clear();
+    _todo.reserve(qsizetype(elementos.size()) * 96);
     _inicios.clear();
     _inicios.reserve(elementos.size() + 1);
     for (const Elemento& elemento : elementos) {
         _inicios.push_back(_todo.size());
-        _todo += textoBuscable(elemento);
-        _todo += QLatin1Char('\n');
+        anexarBuscable(_todo, elemento);
+        _todo += '\n';
     }
     _inicios.push_back(_todo.size());
     _construido = true;
@@ -86,15 +115,15 @@ void IndiceDeBusqueda::invalidar()
     _hayResultado = false;
 }
 
-QStringView IndiceDeBusqueda::texto(int i) const
+QByteArrayView IndiceDeBusqueda::texto(int i) const
 {
-    return QStringView(_todo).mid(_inicios[size_t(i)], _inicios[size_t(i) + 1] - _inicios[size_t(i)]);
+    return QByteArrayView(_todo).sliced(_inicios[size_t(i)], _inicios[size_t(i) + 1] - _inicios[size_t(i)]);
 }
 
-std::vector<int> IndiceDeBusqueda::conPalabra(const QString& palabra) const
+std::vector<int> IndiceDeBusqueda::conPalabra(const QByteArray& palabra) const
 {
     std::vector<int> encontrados;
-    const QStringView todo(_todo);
+    const QByteArrayView todo(_todo);
     qsizetype desde = 0;
     while ((desde = todo.indexOf(palabra, desde)) >= 0) {
         const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), desde) - _inicios.begin()) - 1;
@@ -106,13 +135,17 @@ std::vector<int> IndiceDeBusqueda::conPalabra(const QString& palabra) const
 
 const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
 {
-    const QStringList palabras = palabrasDeConsulta(consulta);
-    const QString normalizada = palabras.join(QLatin1Char(' '));
+    const QStringList palabrasDeTexto = palabrasDeConsulta(consulta);
+    const QString normalizada = palabrasDeTexto.join(QLatin1Char(' '));
+    // UTF-8 matches UTF-8 byte for byte exactly where the texts match.
+    QList<QByteArray> palabras;
+    for (const QString& palabra : palabrasDeTexto)
+        palabras.append(palabra.toUtf8());
     // Each word of the previous query is a prefix of a word of this one (or
     // the same word), so only its matches can match this one.
     const bool estrecha = _hayResultado && !_consultaAnterior.isEmpty() && normalizada.startsWith(_consultaAnterior);
     const auto contieneLasDemas = [&](int i, qsizetype salvo) {
-        const QStringView t = texto(i);
+        const QByteArrayView t = texto(i);
         for (qsizetype p = 0; p < palabras.size(); ++p)
             if (p != salvo && !t.contains(palabras[p]))
                 return false;

@@ -6,7 +6,8 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
+#include <QByteArray>
+#include <QByteArrayView>
 
 #include <vector>
 
@@ -38,11 +39,12 @@ public:
     const std::vector<int>& filtrar(const QString& consulta);
 
 private:
-    QStringView texto(int i) const;
+    QByteArrayView texto(int i) const;
     // The elements whose text holds the word, ascending.
-    std::vector<int> conPalabra(const QString& palabra) const;
+    std::vector<int> conPalabra(const QByteArray& palabra) const;
 
-    QString _todo;
+    QByteArray _todo; // UTF-8
+
     std::vector<qsizetype> _inicios;
     bool _construido = false;
     QString _consultaAnterior;
