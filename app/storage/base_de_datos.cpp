@@ -10,6 +10,8 @@
 #include "registro.h"
 #include "texto.h"
 
+#include <openssl/crypto.h>
+
 namespace arcavo {
 
 namespace {
@@ -59,7 +61,17 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
         throw;
     }
 
-    const QByteArray texto = textoJsonValido(std::move(plano));
+    QByteArray texto = textoJsonValido(std::move(plano));
+    // The decrypted text is overwritten once read, whether the read succeeds
+    // or not: the records hold their own copies of the texts.
+    struct Borrar {
+        QByteArray& bytes;
+        ~Borrar()
+        {
+            if (bytes.isDetached())
+                OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        }
+    } borrar{texto};
     ondemand::parser parser;
     ondemand::document documento;
     json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
