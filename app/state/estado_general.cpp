@@ -1,6 +1,7 @@
 #include "estado_general.h"
 
 #include "archivos.h"
+#include "clave_maestra.h"
 #include "errores.h"
 #include "registro.h"
 #include "rutas.h"
@@ -54,6 +55,25 @@ void EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave)
     anunciarCambio();
 }
 
+std::optional<QString> EstadoGeneral::_cambiarBoveda(const char* accion,
+                                                     const std::function<bool(std::vector<Elemento>&)>& cambio)
+{
+    try {
+        bool cambiada = false;
+        const bool releida = _baseDeDatosActual.aplicarCambio(
+            _rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) { cambiada = cambio(elementos); });
+        if (cambiada || releida)
+            anunciarCambio();
+        return std::nullopt;
+    } catch (const ErrorParaMostrar& error) {
+        qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion)) + error.texto();
+        return error.texto();
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion)) + textoDeError(error);
+        return QStringLiteral("[5732045872] Ocurrió un error");
+    }
+}
+
 std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
 {
     try {
@@ -67,6 +87,51 @@ std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
         qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + textoDeError(error);
         return QStringLiteral("[5732045872] Ocurrió un error");
     }
+}
+
+namespace {
+
+bool esLaEntrada(const Elemento& elemento, const QString& identificador)
+{
+    return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+        && elemento.entrada->identificador == identificador;
+}
+
+} // namespace
+
+std::optional<QString> EstadoGeneral::eliminarEntrada(const QString& identificador)
+{
+    return _cambiarBoveda("eliminando entrada", [&](std::vector<Elemento>& elementos) {
+        const auto posicion = std::find_if(elementos.begin(), elementos.end(),
+                                           [&](const Elemento& e) { return esLaEntrada(e, identificador); });
+        if (posicion == elementos.end())
+            return false;
+        elementos.erase(posicion);
+        return true;
+    });
+}
+
+std::optional<QString> EstadoGeneral::restaurarEntrada(const Entrada& entrada, std::size_t posicion)
+{
+    return _cambiarBoveda("restaurando entrada", [&](std::vector<Elemento>& elementos) {
+        if (std::any_of(elementos.begin(), elementos.end(),
+                        [&](const Elemento& e) { return esLaEntrada(e, entrada.identificador); }))
+            return false;
+        const std::size_t donde = std::min(posicion, elementos.size());
+        elementos.insert(elementos.begin() + std::ptrdiff_t(donde), Elemento::deEntrada(entrada.copia()));
+        return true;
+    });
+}
+
+void EstadoGeneral::bloquear()
+{
+    if (!_baseDeDatosActual.inicializada())
+        return;
+    _baseDeDatosActual.cerrar();
+    if (claveMaestra.isDetached())
+        claveMaestra.fill(QChar(0));
+    claveMaestra = QString();
+    anunciarCambio();
 }
 
 Entrada EstadoGeneral::nuevaEntrada() const

@@ -12,6 +12,7 @@
 #include "texto.h"
 
 #include <unordered_map>
+#include <openssl/crypto.h>
 
 namespace arcavo {
 
@@ -105,7 +106,17 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
         throw ErrorDeClave(QStringLiteral("Contraseña no válida"));
     }
 
-    const QByteArray texto = textoJsonValido(std::move(plano));
+    QByteArray texto = textoJsonValido(std::move(plano));
+    // The decrypted text is overwritten once read, whether the read succeeds
+    // or not: the records hold their own copies of the texts.
+    struct Borrar {
+        QByteArray& bytes;
+        ~Borrar()
+        {
+            if (bytes.isDetached())
+                OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        }
+    } borrar{texto};
     ondemand::parser parser;
     ondemand::document documento;
     json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
@@ -152,11 +163,12 @@ void BaseDeDatos::guardarEnDisco()
     _escribir(_elementos);
 }
 
-void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                                 const std::function<void(std::vector<Elemento>&)>& cambio)
 {
     Bloqueo bloqueo(_ruta);
     std::vector<Elemento> trabajo;
+    bool releida = false;
     const std::optional<archivos::Huella> huellaAnterior = _huella;
     if (archivos::cambiado(_ruta, _huella)) {
         try {
@@ -168,6 +180,7 @@ void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                                                   "(¿se cambió la contraseña maestra?); no se guardó nada."));
         }
         qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+        releida = true;
     } else {
         trabajo.reserve(_elementos.size() + 1);
         for (const Elemento& elemento : _elementos)
@@ -184,6 +197,7 @@ void BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
     }
     _conservarObjetos(trabajo);
     _elementos = std::move(trabajo);
+    return releida;
 }
 
 void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
@@ -227,6 +241,29 @@ void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const 
         else
             posicion->entrada = std::move(guardada);
     });
+}
+
+void BaseDeDatos::cerrar()
+{
+    const auto borrar = [](QString& texto) {
+        // Only a text that no one else shares is ours to overwrite.
+        if (!texto.isDetached())
+            return;
+        texto.fill(QChar(0));
+        texto.clear();
+    };
+    for (Elemento& elemento : _elementos) {
+        if (Entrada* e = elemento.entrada.get()) {
+            for (QString* texto : {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
+                borrar(*texto);
+        }
+        if (elemento.grupoDeEntradas)
+            borrar(elemento.grupoDeEntradas->titulo);
+    }
+    _elementos.clear();
+    _elementos.shrink_to_fit();
+    _huella.reset();
+    _inicializada = false;
 }
 
 namespace {

@@ -48,12 +48,18 @@ public:
     // re-read, cambio itself, write) leaves the list as it was and is thrown
     // on; a failed re-read becomes an ErrorParaMostrar that says so.
     // Unchanged entries keep their objects (and so their icon views).
-    void aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+    // Returns whether the file was read again, that is whether the list now
+    // holds another program's changes too.
+    bool aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                        const std::function<void(std::vector<Elemento>&)>& cambio);
 
     // Stores a copy of the entry in place of the entry with its identifier, or
     // at the end when there is none, through aplicarCambio.
     void guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada);
+
+    // Forgets the read vault: the texts of every element are overwritten
+    // before they are freed, and the vault is unread again.
+    void cerrar();
 
     // A new, empty entry whose identifier no element of this vault has: the
     // one way to make an entry, so that saving it never replaces another.

@@ -3,6 +3,8 @@
 #include "estado_general.h"
 #include "estilos.h"
 #include "filled_button.h"
+#include "generador_de_claves.h"
+#include "icon_label.h"
 #include "modal_bottom_sheet.h"
 #include "outlined_text_field.h"
 #include "registro.h"
@@ -114,6 +116,17 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     _notas->setText(inicial.notas);
     for (QWidget* c : {_usuario, _llaveDeLaClave, _llaveDeLaConfirmacion, _llaveDelCorreo, _url, _notas})
         columna->addWidget(c);
+    _botonGenerar = _llaveDeLaClave->addTrailingButton(Icon::Autorenew, QStringLiteral("Generar contraseña"));
+    _botonVisibilidad = _llaveDeLaClave->addTrailingButton(Icon::Visibility, QStringLiteral("Mostrar contraseña"));
+    // Tab reaches the two buttons right after the password they act on.
+    QWidget::setTabOrder(_llaveDeLaClave->editor(), _botonGenerar);
+    QWidget::setTabOrder(_botonGenerar, _botonVisibilidad);
+    QWidget::setTabOrder(_botonVisibilidad, _llaveDeLaConfirmacion->editor());
+    connect(_botonGenerar, &QAbstractButton::clicked, this, &EntradaFormulario::generarClave);
+    connect(_botonVisibilidad, &QAbstractButton::clicked, this, &EntradaFormulario::alternarVisibilidadDeClave);
+    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
+                                       _llaveDelCorreo, _url, _notas})
+        _textosIniciales << c->text();
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(20);
@@ -184,6 +197,34 @@ std::optional<QString> EntradaFormulario::validarClaves() const
 std::optional<QString> EntradaFormulario::validarCorreoElectronico() const
 {
     return arcavo::validarCorreoElectronico(_llaveDelCorreo->text());
+}
+
+bool EntradaFormulario::hayCambios() const
+{
+    QStringList actuales;
+    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
+                                       _llaveDelCorreo, _url, _notas})
+        actuales << c->text();
+    return actuales != _textosIniciales;
+}
+
+void EntradaFormulario::generarClave()
+{
+    const QString clave = arcavo::generarClave();
+    _llaveDeLaClave->setText(clave);
+    _llaveDeLaConfirmacion->setText(clave);
+    _llaveDeLaClave->validate();
+    _llaveDeLaConfirmacion->validate();
+}
+
+void EntradaFormulario::alternarVisibilidadDeClave()
+{
+    const bool ocultar = !_llaveDeLaClave->isObscured();
+    _llaveDeLaClave->setObscured(ocultar);
+    _llaveDeLaConfirmacion->setObscured(ocultar);
+    auto* boton = static_cast<material::IconButton*>(_botonVisibilidad);
+    boton->setIcon(ocultar ? Icon::Visibility : Icon::VisibilityOff);
+    boton->setToolTip(ocultar ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
 }
 
 void EntradaFormulario::mostrarAlerta(const QString& mensaje)

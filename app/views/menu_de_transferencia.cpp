@@ -1,6 +1,7 @@
 #include "menu_de_transferencia.h"
 
 #include "archivos.h"
+#include "errores.h"
 #include "entrada_transferida.h"
 #include "escritor_csv.h"
 #include "escritor_json_exportado.h"
@@ -136,6 +137,11 @@ void MenuDeTransferencia::importar()
     ResumenDeImportacion resumen;
     try {
         resumen = arcavo::importar(_estado.baseDeDatosActual(), _estado.rutaDeDirectorioDeIconos(), importadas);
+    } catch (const ErrorParaMostrar& error) {
+        // Another program holds the vault, or changed it beyond reading.
+        qCDebug(registroArcavo).noquote() << "[5732045872] Error importando: " + error.texto();
+        avisar(error.texto(), true);
+        return;
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "[5732045872] Error importando: " + textoDeError(error);
         avisar(QStringLiteral("[5732045872] Ocurrió un error"), true);

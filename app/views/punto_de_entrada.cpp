@@ -29,6 +29,11 @@ void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString&
     }
 }
 
+// Start-up timing: silent unless "arcavo.inicio.info=true" is in the logging
+// rules, and kept in release builds (only debug lines are compiled out), so the
+// start benchmark can time the build that users run.
+Q_LOGGING_CATEGORY(registroDeInicio, "arcavo.inicio", QtWarningMsg)
+
 // Notes in the development log when the window has drawn its first frame:
 // right after the first paint pass, which ends with the frame on screen.
 class PrimerFotograma : public QObject {
@@ -42,6 +47,7 @@ protected:
             qApp->removeEventFilter(this);
             QMetaObject::invokeMethod(this, [this] {
                 qCDebug(registroArcavo) << "Primer fotograma de la ventana";
+                qCInfo(registroDeInicio) << "Primer fotograma de la ventana";
                 deleteLater();
             }, Qt::QueuedConnection);
         }

@@ -22,20 +22,23 @@ void listar(Contexto& contexto)
     const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     QByteArray& salida = contexto.salida;
     salida.reserve(qsizetype(elementos.size()) * 64);
-    for (std::size_t i = 0; i < elementos.size(); ++i) {
-        const Elemento& elemento = elementos[i];
-        salida += QByteArray::number(qulonglong(i + 1));
-        salida += '\t';
-        if (elemento.entrada)
-            anexarUtf8(salida, elemento.entrada->identificador);
-        else if (elemento.grupoDeEntradas)
-            anexarUtf8(salida, elemento.grupoDeEntradas->identificador);
-        salida += '\t';
-        anexarUtf8(salida, textoDeTipo(elemento.tipo()));
-        salida += '\t';
-        anexarUtf8(salida, enUnaLinea(elemento.titulo()));
-        salida += '\n';
-    }
+    for (std::size_t i = 0; i < elementos.size(); ++i)
+        anexarLineaDeListado(salida, i, elementos[i]);
+}
+
+void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& elemento)
+{
+    salida += QByteArray::number(qulonglong(i + 1));
+    salida += '\t';
+    if (elemento.entrada)
+        anexarUtf8(salida, elemento.entrada->identificador);
+    else if (elemento.grupoDeEntradas)
+        anexarUtf8(salida, elemento.grupoDeEntradas->identificador);
+    salida += '\t';
+    anexarUtf8(salida, textoDeTipo(elemento.tipo()));
+    salida += '\t';
+    anexarUtf8(salida, enUnaLinea(elemento.titulo()));
+    salida += '\n';
 }
 
 } // namespace arcavo::cli

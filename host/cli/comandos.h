@@ -48,5 +48,12 @@ void agregar(Contexto& contexto);
 void editar(Contexto& contexto);
 void importar(Contexto& contexto);
 void exportar(Contexto& contexto);
+void buscar(Contexto& contexto);
+void eliminar(Contexto& contexto);
+void generar(Contexto& contexto);
+
+// One line of listar for the element at index i: position from 1,
+// identifier, kind and title, tab-separated.
+void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& elemento);
 
 } // namespace arcavo::cli

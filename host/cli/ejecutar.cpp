@@ -33,6 +33,12 @@ void despachar(Contexto& contexto)
         importar(contexto);
     else if (comando == QLatin1String("exportar"))
         exportar(contexto);
+    else if (comando == QLatin1String("buscar"))
+        buscar(contexto);
+    else if (comando == QLatin1String("eliminar"))
+        eliminar(contexto);
+    else if (comando == QLatin1String("generar"))
+        generar(contexto);
     else
         editar(contexto);
 }

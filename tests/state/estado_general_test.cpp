@@ -211,3 +211,103 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
     for (const QString& secreto : {maestra, claveDeEntrada, notas})
         EXPECT_FALSE(registro.todo().contains(secreto)) << registro.todo().toStdString();
 }
+
+namespace {
+
+QStringList titulos(const EstadoGeneral& estado)
+{
+    QStringList resultado;
+    for (const Elemento& elemento : estado.baseDeDatosActual().elementos())
+        resultado << elemento.titulo();
+    return resultado;
+}
+
+// The titles stored on disk, read in a new run.
+QStringList titulosEnDisco()
+{
+    EstadoGeneral siguiente;
+    siguiente.baseDeDatosActual().inicializar(siguiente.rutaDeDirectorioDeIconos());
+    return titulos(siguiente);
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    for (const char* titulo : {"uno", "dos", "tres"})
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))), std::nullopt);
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    const Entrada quitada = estado.baseDeDatosActual().elementos()[1].entrada->copia();
+
+    EXPECT_EQ(estado.eliminarEntrada(quitada.identificador), std::nullopt);
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "tres"}));
+    EXPECT_EQ(titulosEnDisco(), (QStringList{"uno", "tres"}));
+
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(cambios.count(), 2);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos", "tres"}));
+    EXPECT_EQ(titulosEnDisco(), (QStringList{"uno", "dos", "tres"}));
+    EXPECT_EQ(estado.baseDeDatosActual().elementos()[1].entrada->clave, QStringLiteral("c"));
+
+    // A second undo, or a removal of an identifier no entry has, changes nothing.
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(estado.eliminarEntrada(QStringLiteral("nadie")), std::nullopt);
+    EXPECT_EQ(cambios.count(), 2);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos", "tres"}));
+
+    // A position past the end, after other removals, puts the entry last.
+    ASSERT_EQ(estado.eliminarEntrada(quitada.identificador), std::nullopt);
+    ASSERT_EQ(estado.eliminarEntrada(estado.baseDeDatosActual().elementos()[0].entrada->identificador), std::nullopt);
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(titulos(estado), (QStringList{"tres", "dos"}));
+}
+
+TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    for (const char* titulo : {"uno", "dos"})
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
+    const Entrada primera = estado.baseDeDatosActual().elementos()[0].entrada->copia();
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    RegistroCapturado registro;
+    {
+        EscriturasQueFallan disco(1);
+        EXPECT_EQ(estado.eliminarEntrada(primera.identificador), QStringLiteral("[5732045872] Ocurrió un error"));
+    }
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos"}));
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error eliminando entrada: ")));
+
+    ASSERT_EQ(estado.eliminarEntrada(primera.identificador), std::nullopt);
+    {
+        EscriturasQueFallan disco(1);
+        EXPECT_EQ(estado.restaurarEntrada(primera, 0), QStringLiteral("[5732045872] Ocurrió un error"));
+    }
+    EXPECT_EQ(titulos(estado), QStringList{"dos"});
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error restaurando entrada: ")));
+}
+
+TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("uno"), QStringLiteral("secreta"))), std::nullopt);
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+
+    estado.bloquear();
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_FALSE(estado.baseDeDatosActual().inicializada());
+    EXPECT_TRUE(estado.baseDeDatosActual().elementos().empty());
+    EXPECT_TRUE(claveMaestra.isEmpty());
+
+    // Locking a locked vault announces nothing; the vault opens again as before.
+    estado.bloquear();
+    EXPECT_EQ(cambios.count(), 1);
+    claveMaestra = QStringLiteral("una clave larga");
+    estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos());
+    EXPECT_EQ(titulos(estado), QStringList{"uno"});
+}

@@ -1,6 +1,7 @@
 // Renders every view in each of its states to PNG files, for looking at:
 //   arcavo_capturas FOLDER
 #include "boveda_de_prueba.h"
+#include "dialog.h"
 #include "directorio_temporal.h"
 #include "entrada_formulario.h"
 #include "estado_general.h"
@@ -16,6 +17,8 @@
 #include "pagina_inicial_inicializar.h"
 #include "pagina_inicial_primer_uso.h"
 #include "popup_menu.h"
+#include "search_bar.h"
+#include "snackbar.h"
 #include "soporte_de_vistas.h"
 
 #include "sitio_web.h"
@@ -28,8 +31,10 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,6 +232,61 @@ void inicio()
 
     inicio->editarEntrada(0);
     capturar(*ventana, "15_hoja_edicion");
+    unico<material::ModalBottomSheet>(ventana.get())->dismiss();
+    esperarAnimaciones();
+}
+
+// The everyday features: search, the keyboard's menu, delete with undo, the
+// generator, the discard question and the lock.
+void usoDiario()
+{
+    Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
+    auto ventana = abierta(bovedaDeEjemplo);
+    for (int i = 0; i < 25; ++i)
+        QTest::qWait(20);
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QLineEdit* busqueda = inicio->barraDeBusqueda()->lineEdit();
+
+    teclear(busqueda, QStringLiteral("ana"));
+    capturar(*ventana, "16_busqueda");
+    busqueda->clear();
+    teclear(busqueda, QStringLiteral("xyz"));
+    capturar(*ventana, "17_busqueda_sin_resultados");
+    QTest::keyClick(busqueda, Qt::Key_Escape);
+
+    QTest::keyClick(lista->lista(), Qt::Key_Down);
+    QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
+    esperarAnimaciones();
+    capturar(*ventana, "18_menu_por_teclado");
+    auto* menu = unico<material::PopupMenu>(ventana.get());
+    QTest::keyClick(menu, Qt::Key_End);
+    capturar(*ventana, "19_menu_eliminar");
+    QTest::keyClick(menu, Qt::Key_Return);
+    esperarAnimaciones();
+    capturar(*ventana, "20_entrada_eliminada");
+    QTest::mouseClick(inicio->avisos()->current()->actionButton(), Qt::LeftButton);
+    esperarAnimaciones();
+
+    material::ModalBottomSheet* hoja = inicio->abrirDialogo();
+    auto* formulario = qobject_cast<EntradaFormulario*>(hoja->content());
+    escribir(formulario->llaveDelTitulo(), QStringLiteral("Nueva cuenta"));
+    formulario->generarClave();
+    formulario->alternarVisibilidadDeClave();
+    auto* desplazamiento = hoja->findChild<QScrollArea*>();
+    desplazamiento->ensureWidgetVisible(formulario->llaveDeLaConfirmacion());
+    esperarAnimaciones();
+    capturar(*ventana, "21_generador");
+    QTest::keyClick(formulario->llaveDelTitulo()->editor(), Qt::Key_Escape);
+    capturar(*ventana, "22_descartar_cambios");
+    unico<material::Dialog>(ventana.get())->confirmButton()->click();
+    esperarAnimaciones();
+
+    inicio->bloquear();
+    esperarAnimaciones();
+    capturar(*ventana, "23_bloqueada");
 }
 
 // The overflow menu on an empty vault, and the notice after an import.
@@ -276,6 +336,7 @@ int main(int argc, char** argv)
     errorDeInicio();
     inicio();
     transferencia();
+    usoDiario();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "boveda_de_prueba.h"
+#include "dialog.h"
 #include "directorio_temporal.h"
 #include "entrada_formulario.h"
 #include "estado_general.h"
@@ -163,6 +164,12 @@ TEST_F(EntradaFormularioTest, FailedChecksShowTheFirstMessageInTheSheetAndEachFi
         EXPECT_EQ(f->llaveDelTitulo()->text(), caso.titulo);
         EXPECT_EQ(boveda(), QByteArray(R"({"elementos":[]})"));
         QTest::keyClick(hoja(), Qt::Key_Escape);
+        // Typed changes are dropped only on "Descartar".
+        if (!caso.titulo.isEmpty() || !caso.clave.isEmpty() || !caso.correo.isEmpty()) {
+            material::Dialog* pregunta = dialogoAbierto(*ventana);
+            ASSERT_NE(pregunta, nullptr);
+            QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
+        }
         esperarAnimaciones();
         ASSERT_EQ(hoja(), nullptr);
     }
@@ -335,16 +342,17 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
 {
     struct Caso {
         const char* nombre;
+        bool pregunta;
         std::function<void(EntradaFormularioTest&, EntradaFormulario*)> cerrar;
     };
     const Caso casos[] = {
-        {"Cancelar", [](EntradaFormularioTest&, EntradaFormulario* f) {
+        {"Cancelar", false, [](EntradaFormularioTest&, EntradaFormulario* f) {
              QTest::mouseClick(f->botonCancelar(), Qt::LeftButton);
          }},
-        {"click on the scrim", [](EntradaFormularioTest& t, EntradaFormulario*) {
+        {"click on the scrim", true, [](EntradaFormularioTest& t, EntradaFormulario*) {
              QTest::mouseClick(t.hoja(), Qt::LeftButton, {}, QPoint(250, 50));
          }},
-        {"Esc", [](EntradaFormularioTest& t, EntradaFormulario* f) {
+        {"Esc", true, [](EntradaFormularioTest& t, EntradaFormulario* f) {
              (void)t;
              QTest::keyClick(f->llaveDelTitulo()->editor(), Qt::Key_Escape);
          }},
@@ -356,6 +364,11 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
         ASSERT_NE(f, nullptr);
         escribir(f->llaveDelTitulo(), QStringLiteral("No guardada"));
         caso.cerrar(*this, f);
+        // The scrim and Esc ask first; "Cancelar" never does.
+        material::Dialog* pregunta = dialogoAbierto(*ventana);
+        EXPECT_EQ(pregunta != nullptr, caso.pregunta);
+        if (pregunta)
+            QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
         esperarAnimaciones();
         EXPECT_EQ(hoja(), nullptr);
         EXPECT_EQ(titulosDeLaLista(), QStringList{"Uno"});
@@ -369,7 +382,7 @@ TEST_F(EntradaFormularioTest, TabGoesThroughTheFormAndStaysInsideTheSheet)
     EntradaFormulario* f = nueva();
     ASSERT_NE(f, nullptr);
     const QList<QWidget*> orden = {f->campoDeUsuario()->editor(), f->llaveDeLaClave()->editor(),
-                                   f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
+                                   f->botonGenerar(), f->botonVisibilidad(), f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
                                    f->campoDeUrl()->editor(), f->campoDeNotas()->editor(), f->botonCancelar(),
                                    f->botonGuardar(), f->llaveDelTitulo()->editor()};
     for (QWidget* siguiente : orden) {
