@@ -3,27 +3,34 @@
 #include "registro_de_consola.h"
 #include "secretos.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-void escribir(std::FILE* flujo, const QByteArray& bytes)
+// False when the bytes did not all reach the stream (a full disk, a closed pipe).
+bool escribir(std::FILE* flujo, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo);
-    std::fflush(flujo);
+    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo) == std::size_t(bytes.size());
+    return std::fflush(flujo) == 0 && escritos;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A reader that went away makes the write fail, and the exit code say so,
+    // instead of ending the program by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     arcavo::cli::encauzarRegistro();
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos.append(QString::fromLocal8Bit(argv[i]));
     arcavo::cli::SecretosDeConsola secretos;
     const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, false);
-    escribir(stdout, resultado.salida);
-    escribir(stderr, resultado.error);
+    const bool salidaEscrita = escribir(stdout, resultado.salida);
+    const bool errorEscrito = escribir(stderr, resultado.error);
+    if (!salidaEscrita || !errorEscrito)
+        return arcavo::cli::fallo;
     return resultado.codigo;
 }
