@@ -8,6 +8,20 @@
 
 namespace {
 
+// The process ends right after the command, so its memory is left to the
+// system; under the address sanitizer it is freed, so that a real leak shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool liberarMemoria = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool liberarMemoria = true;
+#else
+constexpr bool liberarMemoria = false;
+#endif
+#else
+constexpr bool liberarMemoria = false;
+#endif
+
 // False when the bytes did not all reach the stream (a full disk, a closed pipe).
 bool escribir(std::FILE* flujo, const QByteArray& bytes)
 {
@@ -27,7 +41,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         argumentos.append(QString::fromLocal8Bit(argv[i]));
     arcavo::cli::SecretosDeConsola secretos;
-    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, false);
+    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, liberarMemoria);
     const bool salidaEscrita = escribir(stdout, resultado.salida);
     const bool errorEscrito = escribir(stderr, resultado.error);
     if (!salidaEscrita || !errorEscrito)
