@@ -175,7 +175,8 @@ int DelegadoDeElemento::pintarIcono(QPainter& pintor, const QRect& fila, int num
 {
     const int izquierda = fila.left() + margenIzquierdo;
     if (IconoDeEntrada* vista = _modelo.iconoDeFila(numero)) {
-        const int ancho = vista->sizeHint().width();
+        // Clamped so that no icon, whatever size it asks for, pushes the title aside.
+        const int ancho = qMin(vista->sizeHint().width(), IconoDeEntrada::anchoMaximo);
         vista->paint(pintor, QRect(izquierda, fila.top(), ancho, fila.height()));
         return ancho;
     }

@@ -1,18 +1,20 @@
 // listar: one line per element, tab-separated, in vault order.
 #include "comandos.h"
 #include "texto.h"
+#include "texto_visible.h"
 
 namespace arcavo::cli {
 
 namespace {
 
-// A tab or line break inside a title would split its line or its columns.
+// A tab or line break inside a title would split its line or its columns;
+// any other control character is shown as a mark.
 QString enUnaLinea(QString titulo)
 {
     for (QChar& c : titulo)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
-    return titulo;
+    return textoVisible(std::move(titulo), false);
 }
 
 } // namespace

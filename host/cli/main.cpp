@@ -3,16 +3,32 @@
 #include "registro_de_consola.h"
 #include "secretos.h"
 
+#include <csignal>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
 namespace {
 
-void escribir(std::FILE* flujo, const QByteArray& bytes)
+// The process ends right after the command, so its memory is left to the
+// system; under the address sanitizer it is freed, so that a real leak shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool liberarMemoria = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool liberarMemoria = true;
+#else
+constexpr bool liberarMemoria = false;
+#endif
+#else
+constexpr bool liberarMemoria = false;
+#endif
+
+// False when the bytes did not all reach the stream (a full disk, a closed pipe).
+bool escribir(std::FILE* flujo, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo);
-    std::fflush(flujo);
+    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo) == std::size_t(bytes.size());
+    return std::fflush(flujo) == 0 && escritos;
 }
 
 } // namespace
@@ -25,6 +41,9 @@ int main(int argc, char** argv)
     const rlimit sinVolcado{0, 0};
     ::setrlimit(RLIMIT_CORE, &sinVolcado);
 
+    // A reader that went away makes the write fail, and the exit code say so,
+    // instead of ending the program by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     arcavo::cli::encauzarRegistro();
     QStringList argumentos;
     for (int i = 1; i < argc; ++i) {
@@ -37,8 +56,10 @@ int main(int argc, char** argv)
         }
     }
     arcavo::cli::SecretosDeConsola secretos;
-    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, false);
-    escribir(stdout, resultado.salida);
-    escribir(stderr, resultado.error);
+    const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, liberarMemoria);
+    const bool salidaEscrita = escribir(stdout, resultado.salida);
+    const bool errorEscrito = escribir(stderr, resultado.error);
+    if (!salidaEscrita || !errorEscrito)
+        return arcavo::cli::fallo;
     return resultado.codigo;
 }

@@ -170,9 +170,10 @@ TEST_F(OrdenesTest, GenerarPrintsOnePasswordWithoutAVault)
         ASSERT_TRUE(resultado.salida.endsWith('\n'));
         const QString clave = QString::fromUtf8(resultado.salida.chopped(1));
         EXPECT_EQ(clave.size(), caso.longitud);
-        if (!caso.simbolos)
+        if (!caso.simbolos) {
             for (QChar c : clave)
                 EXPECT_FALSE(simbolos.contains(c));
+        }
     }
     for (const char* mala : {"0", "-3", "diez", "4097"}) {
         SCOPED_TRACE(mala);

@@ -301,8 +301,9 @@ TEST_F(IconoEntradaTest, EntriesOfOneSiteShareOnePairOfFilesNeverSeenHalfWritten
         }
         QCoreApplication::processEvents();
     }
+    // Stored whole, but larger than an icon may be: every row shows the key.
     for (Entrada& una : entradas)
-        EXPECT_EQ(icono(una).aspecto(), Aspecto::Imagen);
+        EXPECT_EQ(icono(una).aspecto(), Aspecto::Llave);
     EXPECT_EQ(archivosEnCache(), (QStringList{nombreEnCache(origen), nombreEnCache(origen) + QLatin1Char('f')}));
     EXPECT_EQ(leerArchivo(archivoDeIcono(origen)), png);
     EXPECT_GE(servidor->peticiones(), 1);
