@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace arcavo {
@@ -123,12 +124,19 @@ QByteArrayView IndiceDeBusqueda::texto(int i) const
 std::vector<int> IndiceDeBusqueda::conPalabra(const QByteArray& palabra) const
 {
     std::vector<int> encontrados;
-    const QByteArrayView todo(_todo);
-    qsizetype desde = 0;
-    while ((desde = todo.indexOf(palabra, desde)) >= 0) {
-        const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), desde) - _inicios.begin()) - 1;
+    // glibc's memmem (two-way, vectorised) scans the whole text several
+    // times faster than QByteArrayView::indexOf.
+    const char* const inicio = _todo.constData();
+    const char* const fin = inicio + _todo.size();
+    const char* desde = inicio;
+    while (desde < fin) {
+        const void* hallado = ::memmem(desde, size_t(fin - desde), palabra.constData(), size_t(palabra.size()));
+        if (!hallado)
+            break;
+        const qsizetype posicion = static_cast<const char*>(hallado) - inicio;
+        const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), posicion) - _inicios.begin()) - 1;
         encontrados.push_back(i);
-        desde = _inicios[size_t(i) + 1]; // the next element
+        desde = inicio + _inicios[size_t(i) + 1]; // the next element
     }
     return encontrados;
 }
@@ -147,7 +155,7 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     const auto contieneLasDemas = [&](int i, qsizetype salvo) {
         const QByteArrayView t = texto(i);
         for (qsizetype p = 0; p < palabras.size(); ++p)
-            if (p != salvo && !t.contains(palabras[p]))
+            if (p != salvo && !::memmem(t.data(), size_t(t.size()), palabras[p].constData(), size_t(palabras[p].size())))
                 return false;
         return true;
     };
