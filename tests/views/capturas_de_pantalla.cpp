@@ -298,7 +298,7 @@ void transferencia()
     MenuDeTransferencia* menu = inicio->menuDeTransferencia();
     QTest::mouseClick(menu, Qt::LeftButton);
     esperarAnimaciones();
-    capturar(*ventana, "16_menu_de_transferencia");
+    capturar(*ventana, "24_menu_de_transferencia");
     unico<material::PopupMenu>(ventana.get())->dismiss();
     esperarAnimaciones();
 
@@ -308,12 +308,12 @@ void transferencia()
                          "banco.example,https://banco.example/,ana.perez,otro secreto,\r\n");
     menu->setDialogos({[csv](QWidget*) { return csv; }, nullptr, nullptr});
     menu->importar();
-    capturar(*ventana, "17_importado");
+    capturar(*ventana, "25_importado");
 
     std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
     aviso->show();
     esperarAnimaciones();
-    capturar(*aviso, "18_aviso_de_exportacion");
+    capturar(*aviso, "26_aviso_de_exportacion");
 }
 
 } // namespace
