@@ -58,15 +58,7 @@ qint64 memoriaMaximaKiB()
     return uso.ru_maxrss;
 }
 
-class CuerposHostiles : public IconosTest {
-protected:
-    Entrada entrada(const QString& url) const
-    {
-        Entrada nueva = BaseDeDatos(dir.ruta(QStringLiteral("v.arcbd"))).nuevaEntrada(directorio());
-        nueva.url = url;
-        return nueva;
-    }
-};
+class CuerposHostiles : public IconosTest {};
 
 } // namespace
 

@@ -24,15 +24,7 @@ using Respuesta = ServidorHttpDePrueba::Respuesta;
 
 const QColor azulGris = QColor::fromRgba(0xFF607D8B);
 
-class IconoEntradaTest : public IconosTest {
-protected:
-    Entrada entrada(const QString& url) const
-    {
-        Entrada nueva = BaseDeDatos(dir.ruta(QStringLiteral("v.arcbd"))).nuevaEntrada(directorio());
-        nueva.url = url;
-        return nueva;
-    }
-};
+class IconoEntradaTest : public IconosTest {};
 
 // The key look, as a user sees it: a blue-grey glyph in a 20 pixel square at
 // the left, centred vertically, and nothing else.
