@@ -179,7 +179,8 @@ void InicioDelPrograma(benchmark::State& estado)
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         entorno.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        entorno.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("arcavo.debug=true"));
+        // The start-up line is an info line, which release builds keep.
+        entorno.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("arcavo.inicio.info=true"));
         programa.setProcessEnvironment(entorno);
         programa.setWorkingDirectory(carpetaDeTrabajo);
         programa.setReadChannel(QProcess::StandardError);

@@ -2,11 +2,26 @@
 
 #include "icons.h"
 
+#include <QGuiApplication>
 #include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
 
 namespace arcavo {
+
+namespace {
+
+qreal proporcionMaximaDePantallas()
+{
+    qreal mayor = 1.0;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* pantalla : QGuiApplication::screens())
+            mayor = qMax(mayor, pantalla->devicePixelRatio());
+    return mayor;
+}
+
+} // namespace
 
 // What a worker and its view share: the view while it lives. The view clears
 // it on destruction, so a task that ends after its entry is gone delivers
@@ -39,13 +54,14 @@ std::unique_ptr<IconoDeEntrada> IconoDeEntrada::conTarea(const QString& director
     enlace->vista = vista.get();
     vista->_enlace = enlace;
 
-    auto cuerpo = [enlace, directorio, uri] {
+    const qreal proporcion = proporcionMaximaDePantallas();
+    auto cuerpo = [enlace, directorio, uri, proporcion] {
         {
             QMutexLocker bloqueo(&enlace->cerrojo);
             if (!enlace->vista)
                 return;
         }
-        ResultadoDeTarea resultado = ejecutarTareaDeIcono(directorio, uri);
+        ResultadoDeTarea resultado = ejecutarTareaDeIcono(directorio, uri, anchoDeImagen, proporcion);
         QMutexLocker bloqueo(&enlace->cerrojo);
         // Posted while the view is known to live; should it die before the
         // call runs, Qt drops calls queued for a destroyed object.
@@ -84,23 +100,21 @@ QSize IconoDeEntrada::sizeHint() const
 
 void IconoDeEntrada::paint(QPainter& painter, const QRect& area) const
 {
-    const QSize tamano = sizeHint();
+    QSize tamano = sizeHint();
+    if (tamano.width() > area.width() || tamano.height() > area.height())
+        tamano = tamano.scaled(area.size(), Qt::KeepAspectRatio);
     const QRect destino(area.left(), area.top() + (area.height() - tamano.height()) / 2, tamano.width(), tamano.height());
     switch (_aspecto) {
     case Aspecto::Cargando:
         return;
-    case Aspecto::Imagen: {
-        const qreal proporcion = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        if (_escalada.isNull() || _proporcionEscalada != proporcion) {
-            // Scaled once per pixel ratio with area averaging; a large favicon
-            // sampled down on every paint would look ragged.
-            _escalada = _imagen.scaled(destino.size() * proporcion, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            _escalada.setDevicePixelRatio(proporcion);
-            _proporcionEscalada = proporcion;
-        }
-        painter.drawImage(destino.topLeft(), _escalada);
+    case Aspecto::Imagen:
+        // The image is at most a few dozen pixels a side, so scaling it here
+        // to another pixel ratio or a smaller area is cheap.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(destino), _imagen);
+        painter.restore();
         return;
-    }
     case Aspecto::Llave:
         material::paintIcon(painter, destino, material::Icon::Key, tamanoDeLlave, colorDeLlave);
         return;

@@ -28,19 +28,25 @@ public:
     static constexpr int tamanoDeLlave = 20;
     static inline const QColor colorDeLlave = QColor::fromRgba(0xFF607D8B);
 
+    // The widest an icon is ever drawn in a row, whatever its view asks for.
+    static constexpr int anchoMaximo = tamanoDeMarcador;
+
     // A view that shows the key glyph and never changes.
     IconoDeEntrada();
     ~IconoDeEntrada() override;
 
-    // Queues the icon task on the icon workers with copies of its inputs; the
-    // view shows nothing until the result reaches the UI thread.
+    // Queues the icon task on the icon workers with copies of its inputs and of
+    // the largest device pixel ratio of the screens; the view shows nothing
+    // until the result reaches the UI thread.
     static std::unique_ptr<IconoDeEntrada> conTarea(const QString& directorio, const std::optional<QUrl>& uri);
 
     Aspecto aspecto() const { return _aspecto; }
-    // The decoded icon while the view shows an image.
+    // The decoded icon while the view shows an image: already at its drawn
+    // size, so painting never scales a large image.
     const QImage& imagen() const { return _imagen; }
 
-    // Draws the current look at the left of the area, centred vertically.
+    // Draws the current look at the left of the area, centred vertically,
+    // shrunk to fit the area when it is taller or wider.
     void paint(QPainter& painter, const QRect& area) const;
     QSize sizeHint() const;
 
@@ -56,9 +62,6 @@ private:
 
     Aspecto _aspecto;
     QImage _imagen;
-    // The image scaled for the last device pixel ratio painted on.
-    mutable QImage _escalada;
-    mutable qreal _proporcionEscalada = 0;
     std::shared_ptr<Enlace> _enlace;
 };
 

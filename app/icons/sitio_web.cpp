@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -45,6 +46,41 @@ void iniciarCurl()
     std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+constexpr int maximoDeRedirecciones = 5;
+
+// The host of an absolute http or https URL, lower case; nothing for any
+// other URL, which is never followed.
+std::optional<QByteArray> hostDe(const QByteArray& url)
+{
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> partes(curl_url(), &curl_url_cleanup);
+    if (!partes || curl_url_set(partes.get(), CURLUPART_URL, url.constData(), 0) != CURLUE_OK)
+        return std::nullopt;
+    char* esquema = nullptr;
+    char* host = nullptr;
+    std::optional<QByteArray> resultado;
+    if (curl_url_get(partes.get(), CURLUPART_SCHEME, &esquema, 0) == CURLUE_OK &&
+        curl_url_get(partes.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        const QByteArray e = QByteArray(esquema).toLower();
+        if (e == "http" || e == "https")
+            resultado = QByteArray(host).toLower();
+    }
+    curl_free(esquema);
+    curl_free(host);
+    return resultado;
+}
+
+QByteArray sinWww(const QByteArray& host)
+{
+    return host.startsWith("www.") ? host.mid(4) : host;
+}
+
+// One site: the same host, or the same with a leading "www." added or removed.
+// The scheme may change (http to https and back) and so may the port.
+bool mismoSitio(const QByteArray& a, const QByteArray& b)
+{
+    return sinWww(a) == sinWww(b);
+}
+
 void registrarFallo(const QString& texto)
 {
     qCDebug(registroArcavo).noquote() << QStringLiteral("No se pudo obtener favicon: Error: ") + texto;
@@ -62,16 +98,14 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
         registrarFallo(QStringLiteral("No se pudo crear el cliente HTTP"));
         return std::nullopt;
     }
-    const QByteArray url = aUtf8(origen + QStringLiteral("/favicon.ico"));
+    const QByteArray pedida = aUtf8(origen + QStringLiteral("/favicon.ico"));
+    QByteArray url = pedida;
     Descarga descarga;
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, one by one, so that each target is checked first.
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limiteDeConexionFijado.load()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limiteDeDescargaFijado.load()));
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(tamanoMaximoDeIcono));
     // Time-outs on a worker thread must not use signals.
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -80,19 +114,42 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recibir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &descarga);
 
-    const CURLcode resultado = curl_easy_perform(c);
-    if (resultado != CURLE_OK) {
-        if (descarga.demasiadoGrande || resultado == CURLE_FILESIZE_EXCEEDED)
-            registrarFallo(QStringLiteral("La respuesta pasa de %1 bytes").arg(tamanoMaximoDeIcono));
-        else
-            // libcurl's general text for the code: its detailed one names the
-            // host, which comes from the vault and stays out of the log.
-            registrarFallo(QString::fromUtf8(curl_easy_strerror(resultado)));
-        return std::nullopt;
+    // The whole-request limit covers every hop together.
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteDeDescargaFijado.load());
+    long codigo = 0;
+    for (int saltos = 0;; ++saltos) {
+        const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, queda.count())));
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        descarga = {};
+        const CURLcode resultado = curl_easy_perform(c);
+        if (resultado != CURLE_OK) {
+            if (descarga.demasiadoGrande || resultado == CURLE_FILESIZE_EXCEEDED)
+                registrarFallo(QStringLiteral("La respuesta pasa de %1 bytes").arg(tamanoMaximoDeIcono));
+            else
+                // libcurl's general text for the code: its detailed one names the
+                // host, which comes from the vault and stays out of the log.
+                registrarFallo(QString::fromUtf8(curl_easy_strerror(resultado)));
+            return std::nullopt;
+        }
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
+        char* destino = nullptr;
+        curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &destino);
+        if (codigo < 300 || codigo > 399 || !destino)
+            break;
+        if (saltos == maximoDeRedirecciones) {
+            registrarFallo(QString::fromUtf8(curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)));
+            return std::nullopt;
+        }
+        QByteArray siguiente(destino);
+        // Every hop is held to the site first asked, so a chain cannot drift away.
+        if (!redireccionPermitida(pedida, siguiente)) {
+            registrarFallo(QStringLiteral("Redirección a otro sitio"));
+            return std::nullopt;
+        }
+        url = std::move(siguiente);
     }
 
-    long codigo = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &codigo);
     if (codigo < 200 || codigo > 299) {
         qCDebug(registroArcavo).noquote() << QStringLiteral("Favicon no encontrado: Código %1.").arg(codigo);
         return std::nullopt;
@@ -100,6 +157,13 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
     if (descarga.cuerpo.isEmpty())
         return std::nullopt;
     return RespuestaHttp{codigo, std::move(descarga.cuerpo)};
+}
+
+bool redireccionPermitida(const QByteArray& desde, const QByteArray& hacia)
+{
+    const std::optional<QByteArray> a = hostDe(desde);
+    const std::optional<QByteArray> b = hostDe(hacia);
+    return a && b && !a->isEmpty() && mismoSitio(*a, *b);
 }
 
 void interrumpirDescargas()
@@ -111,6 +175,11 @@ namespace pruebas {
 void desactivarDescargas()
 {
     descargasDesactivadas.store(true, std::memory_order_relaxed);
+}
+
+void reanudarDescargas()
+{
+    interrumpir.store(false, std::memory_order_relaxed);
 }
 
 void fijarLimitesDeTiempo(std::optional<std::chrono::milliseconds> conexion,

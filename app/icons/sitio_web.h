@@ -23,11 +23,18 @@ inline constexpr std::chrono::milliseconds limiteDeConexion{10'000};
 inline constexpr std::chrono::milliseconds limiteDeDescarga{30'000};
 
 // GET of origen + "/favicon.ico" with a client made for this request alone,
-// following at most 5 redirects, http and https only, the whole body read.
+// following at most 5 redirects, each only to the same site (the same host,
+// or the same with "www." added or removed; http or https), the whole body
+// read. A redirect to any other host ends the fetch as a failure.
 // A status from 200 to 299 with a body gives the response; anything else
 // gives nothing, with a line in the development log except for an empty body
 // with a success status. Never throws.
 std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen);
+
+// Whether a redirect from the URL desde to the absolute URL hacia stays on
+// one site: both http or https, and the same host, or the same with a
+// leading "www." added or removed. Ports and paths may differ.
+bool redireccionPermitida(const QByteArray& desde, const QByteArray& hacia);
 
 // Makes every transfer still running, and every one started later, stop
 // soon with an error; the program calls it when it quits.
@@ -38,6 +45,9 @@ namespace pruebas {
 // before any icon task runs, every fetch gives nothing and the network is
 // never touched. Icons then come from the cache only.
 void desactivarDescargas();
+
+// Test seam: lets transfers run again after interrumpirDescargas.
+void reanudarDescargas();
 
 // Test seam: while set, these limits replace the ones above.
 void fijarLimitesDeTiempo(std::optional<std::chrono::milliseconds> conexion,

@@ -2,6 +2,7 @@
 
 #include "archivos.h"
 #include "cache_de_iconos.h"
+#include "decodificador_de_icono.h"
 #include "direccion_de_sitio.h"
 #include "errores.h"
 #include "registro.h"
@@ -35,11 +36,9 @@ void cederAlHiloDeInterfaz()
 #endif
 }
 
-void detenerTrabajadores()
+void detenerAlSalir()
 {
-    interrumpirDescargas();
-    trabajadoresDeIconos().clear();
-    trabajadoresDeIconos().waitForDone();
+    detenerTrabajadoresDeIconos();
 }
 
 } // namespace
@@ -69,7 +68,8 @@ std::optional<QString> _obtenerIconoDesdeURL(const QString& directorio, const QS
     }
 }
 
-ResultadoDeTarea ejecutarTareaDeIcono(const QString& directorio, const std::optional<QUrl>& uri)
+ResultadoDeTarea ejecutarTareaDeIcono(const QString& directorio, const std::optional<QUrl>& uri, int anchoLogico,
+                                      qreal proporcion)
 {
     ResultadoDeTarea resultado;
     if (!uri)
@@ -78,12 +78,11 @@ ResultadoDeTarea ejecutarTareaDeIcono(const QString& directorio, const std::opti
     if (!origen)
         return resultado;
     resultado.archivo = _obtenerIconoDesdeURL(directorio, *origen);
-    // Decoded here so the UI thread only draws it. The bytes are read first
-    // and the format is told from them: a reader given the path makes several
-    // more file-system calls, which cost more than the decoding.
+    // Decoded here, straight to the drawn size, so the UI thread only draws a
+    // small image and no site can make it hold or scale a large one.
     if (resultado.archivo) {
         try {
-            resultado.imagen = QImage::fromData(archivos::leer(*resultado.archivo));
+            resultado.imagen = decodificarIcono(archivos::leer(*resultado.archivo), anchoLogico, proporcion);
         } catch (const Error&) {
             // Gone or unreadable since the lookup: shown as a file that does not decode.
         }
@@ -108,10 +107,17 @@ QThreadPool& trabajadoresDeIconos()
         pool->setMaxThreadCount(hilosDeIconos);
         pool->setThreadPriority(QThread::LowPriority);
         if (QCoreApplication::instance())
-            qAddPostRoutine(detenerTrabajadores);
+            qAddPostRoutine(detenerAlSalir);
         return pool;
     }();
     return *trabajadores;
+}
+
+bool detenerTrabajadoresDeIconos()
+{
+    interrumpirDescargas();
+    trabajadoresDeIconos().clear();
+    return trabajadoresDeIconos().waitForDone(esperaMaximaDeTrabajadoresMs);
 }
 
 } // namespace arcavo

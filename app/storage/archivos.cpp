@@ -3,12 +3,20 @@
 #include "errores.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
+
+#include <openssl/evp.h>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -18,27 +26,233 @@ namespace {
 
 std::optional<qint64> limiteDeEscritura;
 
-void escribirTodo(QFileDevice& archivo, const QByteArray& bytes)
+QByteArray resumenDe(const QByteArray& bytes)
 {
-    if (limiteDeEscritura && *limiteDeEscritura < bytes.size()) {
-        archivo.write(bytes.constData(), *limiteDeEscritura);
-        throw Error(QStringLiteral("No queda espacio en el dispositivo: %1").arg(archivo.fileName()));
-    }
-    if (archivo.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                        .arg(archivo.fileName(), archivo.errorString()));
+    QByteArray resumen(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int longitud = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(resumen.data()),
+                   &longitud, EVP_sha256(), nullptr)
+        != 1)
+        throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
+    resumen.resize(longitud);
+    return resumen;
 }
 
-void crearCarpetaDe(const QString& ruta)
+#ifdef Q_OS_UNIX
+
+constexpr mode_t permisosDeArchivo = S_IRUSR | S_IWUSR;
+constexpr mode_t permisosDeCarpeta = S_IRWXU;
+
+QByteArray nativa(const QString& ruta)
 {
-    const QString carpeta = QFileInfo(ruta).absolutePath();
+    return QFile::encodeName(ruta);
+}
+
+QString textoDeErrno(int numero)
+{
+    return QString::fromLocal8Bit(std::strerror(numero));
+}
+
+[[noreturn]] void fallar(const QString& que, const QString& ruta, int numero)
+{
+    throw Error(QStringLiteral("%1 %2: %3").arg(que, ruta, textoDeErrno(numero)));
+}
+
+qint64 nanosegundos(const struct stat& datos)
+{
+    return qint64(datos.st_mtim.tv_sec) * 1000000000 + qint64(datos.st_mtim.tv_nsec);
+}
+
+// Syncs a folder, so that a rename or creation in it survives a power cut.
+void sincronizarCarpeta(const QString& carpeta)
+{
+    const int descriptor = ::open(nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        fallar(QStringLiteral("No se pudo abrir la carpeta"), carpeta, errno);
+    const int resultado = ::fsync(descriptor);
+    const int numero = errno;
+    ::close(descriptor);
+    if (resultado != 0)
+        fallar(QStringLiteral("No se pudo sincronizar la carpeta"), carpeta, numero);
+}
+
+void crearCarpetasPrivadas(const QString& carpeta)
+{
+    if (QFileInfo(carpeta).isDir())
+        return;
+    const QString padre = QFileInfo(carpeta).absolutePath();
+    if (padre != carpeta)
+        crearCarpetasPrivadas(padre);
+    if (::mkdir(nativa(carpeta).constData(), permisosDeCarpeta) != 0 && errno != EEXIST)
+        fallar(QStringLiteral("No se pudo crear la carpeta"), carpeta, errno);
+    ::chmod(nativa(carpeta).constData(), permisosDeCarpeta); // the umask may have taken bits away
+}
+
+// The new content, written beside the target. Where the file system allows
+// it the file has no name until it is complete (O_TMPFILE), so a process
+// killed while writing leaves nothing behind; elsewhere it is a named
+// temporary file, removed again on every failure.
+class Temporal {
+public:
+    explicit Temporal(const QString& ruta) : _ruta(ruta)
+    {
+        const QByteArray carpeta = nativa(QFileInfo(ruta).absolutePath());
+        _descriptor = ::open(carpeta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permisosDeArchivo);
+        if (_descriptor < 0) {
+            _nombre = nativa(ruta) + ".XXXXXX";
+            _descriptor = ::mkostemp(_nombre.data(), O_CLOEXEC);
+            if (_descriptor < 0)
+                fallar(QStringLiteral("No se pudo crear el archivo"), ruta, errno);
+        }
+        ::fchmod(_descriptor, permisosDeArchivo);
+    }
+    ~Temporal()
+    {
+        if (_descriptor >= 0)
+            ::close(_descriptor);
+        if (!_nombre.isEmpty())
+            ::unlink(_nombre.constData());
+    }
+
+    // Writes every byte straight to the kernel, so that a full disk, a quota
+    // or a file size limit is seen here and not lost in a buffer.
+    void escribir(const QByteArray& bytes)
+    {
+        qint64 hasta = bytes.size();
+        if (limiteDeEscritura && *limiteDeEscritura < hasta)
+            hasta = *limiteDeEscritura;
+        for (qint64 escritos = 0; escritos < hasta;) {
+            const ssize_t n = ::write(_descriptor, bytes.constData() + escritos, size_t(hasta - escritos));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+            }
+            escritos += n;
+        }
+        if (hasta < bytes.size())
+            throw Error(QStringLiteral("No queda espacio en el dispositivo: %1").arg(_ruta));
+    }
+
+    // Syncs the content to disk (a delayed write error shows up here) and
+    // gives its modification time.
+    qint64 sincronizar()
+    {
+        if (::fsync(_descriptor) != 0)
+            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+        struct stat datos {};
+        if (::fstat(_descriptor, &datos) != 0)
+            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+        return nanosegundos(datos);
+    }
+
+    // Gives the complete file the target's name: replacing what is there, or,
+    // when exclusivo is set, failing when the name is taken.
+    void nombrar(bool exclusivo)
+    {
+        const QByteArray destino = nativa(_ruta);
+        if (_nombre.isEmpty()) {
+            if (exclusivo) {
+                enlazar(destino); // a link refuses an existing name
+            } else {
+                // A name is needed only for the instant before the rename.
+                for (int intento = 0; _nombre.isEmpty(); ++intento) {
+                    const QByteArray candidato =
+                        destino + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+                    if (enlazar(candidato, intento < 100))
+                        _nombre = candidato;
+                }
+            }
+        } else if (exclusivo && ::link(_nombre.constData(), destino.constData()) != 0) {
+            fallar(QStringLiteral("No se pudo crear el archivo"), _ruta, errno);
+        }
+        if (!exclusivo) {
+            if (::rename(_nombre.constData(), destino.constData()) != 0)
+                fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+            _nombre.clear();
+        }
+        const int descriptor = _descriptor;
+        _descriptor = -1;
+        if (::close(descriptor) != 0)
+            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+    }
+
+private:
+    // Links the unnamed file under the name; false when the name is taken and
+    // another may be tried.
+    bool enlazar(const QByteArray& nombre, bool reintentar = false)
+    {
+        const QByteArray propio = "/proc/self/fd/" + QByteArray::number(_descriptor);
+        if (::linkat(AT_FDCWD, propio.constData(), AT_FDCWD, nombre.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST && reintentar)
+            return false;
+        // Without /proc, a privileged process can still link the descriptor.
+        if (errno != EEXIST && ::linkat(_descriptor, "", AT_FDCWD, nombre.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno == EEXIST && reintentar)
+            return false;
+        fallar(QStringLiteral("No se pudo crear el archivo"), _ruta, errno);
+    }
+
+    QString _ruta;
+    QByteArray _nombre; // empty while the file has no name
+    int _descriptor = -1;
+};
+
+// The one write path: a complete, synced file takes the target's name,
+// replacing it or, when exclusivo is set, only when there is none.
+Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+{
+    Temporal temporal(ruta);
+    temporal.escribir(bytes);
+    const qint64 modificacion = temporal.sincronizar();
+    temporal.nombrar(exclusivo);
+    // The new name is in place; a failed folder sync still reports the save
+    // as failed, since it might not survive a power cut.
+    sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+    return Huella{bytes.size(), modificacion, resumenDe(bytes)};
+}
+
+#else
+
+void crearCarpetasPrivadas(const QString& carpeta)
+{
     if (!QDir().mkpath(carpeta))
         throw Error(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
 }
 
+Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+{
+    if (exclusivo && QFileInfo::exists(ruta))
+        throw Error(QStringLiteral("No se pudo crear el archivo %1: ya existe").arg(ruta));
+    // Unbuffered, so that every write error is seen before commit renames.
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Error(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, archivo.errorString()));
+    qint64 hasta = bytes.size();
+    if (limiteDeEscritura && *limiteDeEscritura < hasta)
+        hasta = *limiteDeEscritura;
+    if (archivo.write(bytes.constData(), hasta) != hasta || hasta < bytes.size()) {
+        archivo.cancelWriting();
+        throw Error(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, archivo.errorString()));
+    }
+    if (!archivo.commit())
+        throw Error(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, archivo.errorString()));
+    const QFileInfo info(ruta);
+    return Huella{bytes.size(), info.lastModified().toMSecsSinceEpoch() * 1000000, resumenDe(bytes)};
+}
+
+#endif
+
 } // namespace
 
-QByteArray leer(const QString& ruta, qsizetype holgura)
+void crearCarpetas(const QString& carpeta)
+{
+    crearCarpetasPrivadas(carpeta);
+}
+
+QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
@@ -47,51 +261,64 @@ QByteArray leer(const QString& ruta, qsizetype holgura)
             throw ErrorArchivoNoEncontrado(texto);
         throw Error(texto);
     }
+    qint64 modificacion = 0;
+#ifdef Q_OS_UNIX
+    // The time of the very file that is read, even if it is replaced meanwhile.
+    struct stat datos {};
+    if (::fstat(archivo.handle(), &datos) != 0)
+        fallar(QStringLiteral("No se pudo leer el archivo"), ruta, errno);
+    modificacion = nanosegundos(datos);
+#else
+    modificacion = archivo.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1000000;
+#endif
     const qint64 tamano = archivo.size();
     QByteArray bytes;
     bytes.reserve(tamano + holgura);
     bytes.resize(tamano);
     if (archivo.read(bytes.data(), tamano) != tamano)
         throw Error(QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, archivo.errorString()));
+    if (huella)
+        *huella = Huella{tamano, modificacion, resumenDe(bytes)};
     return bytes;
 }
 
-void reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetas)
+bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
 {
-    if (crearCarpetas)
-        crearCarpetaDe(ruta);
-    // QSaveFile writes beside the target, syncs it to disk and renames it over
-    // the target at commit; until then the old file stays byte for byte.
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, archivo.errorString()));
+    const QFileInfo info(ruta);
+    if (!info.exists())
+        return huella.has_value();
+    if (!huella)
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat datos {};
+    if (::stat(nativa(ruta).constData(), &datos) != 0)
+        return true;
+    if (qint64(datos.st_size) != huella->tamano || nanosegundos(datos) != huella->modificacion)
+        return true;
+#else
+    if (info.size() != huella->tamano)
+        return true;
+#endif
+    Huella actual;
     try {
-        escribirTodo(archivo, bytes);
-    } catch (...) {
-        archivo.cancelWriting();
-        throw;
+        leer(ruta, 0, &actual);
+    } catch (const Error&) {
+        return true;
     }
-    if (!archivo.commit())
-        throw Error(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, archivo.errorString()));
+    return actual.resumen != huella->resumen;
+}
+
+Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetasFaltantes)
+{
+    if (crearCarpetasFaltantes)
+        crearCarpetas(QFileInfo(ruta).absolutePath());
+    return escribirArchivo(ruta, bytes, false);
 }
 
 void crearExclusivo(const QString& ruta, const QByteArray& bytes)
 {
-    crearCarpetaDe(ruta);
-    QTemporaryFile temporal(ruta + QStringLiteral(".XXXXXX"));
-    if (!temporal.open())
-        throw Error(QStringLiteral("No se pudo crear el archivo %1: %2").arg(ruta, temporal.errorString()));
-    escribirTodo(temporal, bytes);
-    if (!temporal.flush())
-        throw Error(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, temporal.errorString()));
-#ifdef Q_OS_UNIX
-    if (::fsync(temporal.handle()) != 0)
-        throw Error(QStringLiteral("No se pudo escribir el archivo %1").arg(ruta));
-#endif
-    // The rename refuses an existing target, which keeps the creation exclusive.
-    if (!temporal.rename(ruta))
-        throw Error(QStringLiteral("No se pudo crear el archivo %1: %2").arg(ruta, temporal.errorString()));
-    temporal.setAutoRemove(false);
+    crearCarpetas(QFileInfo(ruta).absolutePath());
+    escribirArchivo(ruta, bytes, true);
 }
 
 QString apartar(const QString& ruta, const QDateTime& momento)
@@ -104,7 +331,45 @@ QString apartar(const QString& ruta, const QDateTime& momento)
     QFile archivo(ruta);
     if (!archivo.rename(destino))
         throw Error(QStringLiteral("No se pudo apartar el archivo %1: %2").arg(ruta, archivo.errorString()));
+#ifdef Q_OS_UNIX
+    sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+#endif
     return destino;
+}
+
+void devolver(const QString& apartado, const QString& ruta)
+{
+    QFile archivo(apartado);
+    if (!archivo.rename(ruta))
+        throw Error(QStringLiteral("No se pudo devolver el archivo %1: %2").arg(apartado, archivo.errorString()));
+#ifdef Q_OS_UNIX
+    sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+#endif
+}
+
+QStringList restringirPermisos(const QString& carpeta)
+{
+    QStringList cambiados;
+#ifdef Q_OS_UNIX
+    auto restringir = [&](const QString& ruta, mode_t permisos) {
+        struct stat datos {};
+        if (::lstat(nativa(ruta).constData(), &datos) != 0 || S_ISLNK(datos.st_mode))
+            return;
+        if ((datos.st_mode & 07777) == permisos)
+            return;
+        if (::chmod(nativa(ruta).constData(), permisos) == 0)
+            cambiados.append(ruta);
+    };
+    if (!QFileInfo(carpeta).isDir())
+        return cambiados;
+    restringir(carpeta, permisosDeCarpeta);
+    QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    while (archivos.hasNext())
+        restringir(archivos.next(), permisosDeArchivo);
+#else
+    Q_UNUSED(carpeta);
+#endif
+    return cambiados;
 }
 
 namespace pruebas {

@@ -1,6 +1,9 @@
-// Whole-file reads and writes. Every write goes to a temporary file in the
-// target's folder, is flushed to disk and only then takes the target's name,
-// so a failed or interrupted write never leaves half a file behind.
+// Whole-file reads and writes. Every write goes through one path: a new
+// temporary file in the target's folder, written unbuffered with every
+// error checked, synced to disk, and only then given the target's name (the
+// folder synced after), so a failed or interrupted write leaves the target
+// byte for byte as it was and no temporary file behind. Files are made
+// private to their owner (0600) and folders 0700, whatever the umask.
 #pragma once
 
 #include <QByteArray>
@@ -11,14 +14,32 @@
 
 namespace arcavo::archivos {
 
+// What a file held when it was last read or written: its size, modification
+// time and a digest of its bytes, to tell whether another program changed it.
+struct Huella {
+    qint64 tamano = -1;
+    qint64 modificacion = 0; // nanoseconds since the epoch
+    QByteArray resumen;      // SHA-256 of the bytes
+
+    bool operator==(const Huella&) const = default;
+};
+
 // All bytes of the file. A missing file or folder raises
 // ErrorArchivoNoEncontrado; any other failure raises Error. The buffer gets
-// room for holgura more bytes than the file holds (simdjson's padding).
-QByteArray leer(const QString& ruta, qsizetype holgura = 0);
+// room for holgura more bytes than the file holds (simdjson's padding). When
+// huella is given it receives the fingerprint of exactly the bytes read.
+QByteArray leer(const QString& ruta, qsizetype holgura = 0, Huella* huella = nullptr);
+
+// Whether the file is no longer the one with that fingerprint: another size
+// or time is enough; with the same size and time the bytes' digest decides.
+// A missing file counts as changed when there was a fingerprint, and as
+// unchanged when there was none.
+bool cambiado(const QString& ruta, const std::optional<Huella>& huella);
 
 // Replaces the file's whole content atomically. Missing parent folders are
 // created only when crearCarpetas is set; otherwise a missing folder fails.
-void reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetas);
+// Returns the fingerprint of the file written.
+Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetas);
 
 // Creates the file with its missing parent folders; fails when a file with
 // that name exists. The name appears only once the content is complete.
@@ -28,6 +49,19 @@ void crearExclusivo(const QString& ruta, const QByteArray& bytes);
 // "<ruta>.anterior-AAAAMMDD-HHMMSS" (with "-2", "-3", ... when that is taken),
 // never overwriting another file. Returns the new path.
 QString apartar(const QString& ruta, const QDateTime& momento);
+
+// Creates the folder and its missing parents, each private to its owner;
+// folders that exist keep their permissions.
+void crearCarpetas(const QString& carpeta);
+
+// Puts a file that apartar moved back under its first name, unless a file
+// with that name exists again.
+void devolver(const QString& apartado, const QString& ruta);
+
+// Makes the folder, and every file directly in it, private to its owner
+// (0700 and 0600) where it is not already; missing folders are left alone.
+// Returns the paths it changed, for the log.
+QStringList restringirPermisos(const QString& carpeta);
 
 namespace pruebas {
 // Test seam: while set, every write stops with an error after this many

@@ -2,6 +2,7 @@
 
 #include "aleatorio.h"
 #include "archivos.h"
+#include "bloqueo.h"
 #include "cifrado.h"
 #include "clave_maestra.h"
 #include "errores.h"
@@ -9,6 +10,9 @@
 #include "mapa_json.h"
 #include "registro.h"
 #include "texto.h"
+
+#include <unordered_map>
+#include <openssl/crypto.h>
 
 namespace arcavo {
 
@@ -37,29 +41,82 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaD
     return elementos;
 }
 
+QByteArray jsonDe(const std::vector<Elemento>& elementos)
+{
+    EscritorJson escritor;
+    // Roughly what a typical entry takes, so the buffer seldom grows.
+    escritor.reservar(64 + qsizetype(elementos.size()) * 320);
+    escritor.abrirObjeto();
+    escritor.clave(QLatin1StringView("elementos"));
+    escritor.abrirLista();
+    for (const Elemento& elemento : elementos)
+        elemento.toJson(escritor);
+    escritor.cerrarLista();
+    escritor.cerrarObjeto();
+    return escritor.tomarResultado();
+}
+
+// A separate element with the same texts, for the working copy of the list.
+Elemento copiaDe(const Elemento& elemento)
+{
+    Elemento otro(elemento.tipo());
+    if (elemento.entrada)
+        otro.entrada = std::make_unique<Entrada>(elemento.entrada->copia());
+    if (elemento.grupoDeEntradas)
+        otro.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*elemento.grupoDeEntradas);
+    return otro;
+}
+
+// Texts of the working copy share their data with the originals until one is
+// changed, so most comparisons end at the first check.
+bool mismoTexto(const QString& a, const QString& b)
+{
+    return a.isSharedWith(b) || a == b;
+}
+
+bool mismosTextos(const Entrada& a, const Entrada& b)
+{
+    return mismoTexto(a.identificador, b.identificador) && mismoTexto(a.grupo, b.grupo)
+        && mismoTexto(a.titulo, b.titulo) && mismoTexto(a.nombreDeUsuario, b.nombreDeUsuario)
+        && mismoTexto(a.clave, b.clave) && mismoTexto(a.correoElectronico, b.correoElectronico)
+        && mismoTexto(a.url, b.url) && mismoTexto(a.notas, b.notas)
+        && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos();
+}
+
 } // namespace
 
 void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
 {
     if (_inicializada)
         return;
-    _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    std::vector<Elemento> leidos = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
     _inicializada = true;
 }
 
-void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
+std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
 {
-    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING));
+    archivos::Huella huella;
+    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING), &huella);
     QByteArray plano;
     try {
         plano = descifrarUtf8(claveMaestra, std::move(bytes));
-    } catch (const Error& error) {
-        if (error.texto().contains(QLatin1String("Invalid or corrupted pad block")))
-            throw Error(QStringLiteral("Contraseña no válida"));
-        throw;
+    } catch (const ErrorDeRelleno&) {
+        // A wrong key turns the last block into bytes that are not padding.
+        throw ErrorDeClave(QStringLiteral("Contraseña no válida"));
     }
 
-    const QByteArray texto = textoJsonValido(std::move(plano));
+    QByteArray texto = textoJsonValido(std::move(plano));
+    // The decrypted text is overwritten once read, whether the read succeeds
+    // or not: the records hold their own copies of the texts.
+    struct Borrar {
+        QByteArray& bytes;
+        ~Borrar()
+        {
+            if (bytes.isDetached())
+                OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
+        }
+    } borrar{texto};
     ondemand::parser parser;
     ondemand::document documento;
     json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
@@ -86,74 +143,175 @@ void BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIc
     if (documento.current_location().error() != simdjson::OUT_OF_BOUNDS)
         throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
 
-    _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
+    _huella = huella;
+    return leidos;
 }
 
 QByteArray BaseDeDatos::toJson() const
 {
-    EscritorJson escritor;
-    // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(64 + qsizetype(_elementos.size()) * 320);
-    escritor.abrirObjeto();
-    escritor.clave(QLatin1StringView("elementos"));
-    escritor.abrirLista();
-    for (const Elemento& elemento : _elementos)
-        elemento.toJson(escritor);
-    escritor.cerrarLista();
-    escritor.cerrarObjeto();
-    return escritor.tomarResultado();
+    return jsonDe(_elementos);
 }
 
-void BaseDeDatos::guardarEnDisco() const
+void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos)
 {
-    archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, toJson()), true);
+    _huella = archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, jsonDe(elementos)), true);
+}
+
+void BaseDeDatos::guardarEnDisco()
+{
+    Bloqueo bloqueo(_ruta);
+    _escribir(_elementos);
+}
+
+bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                                const std::function<void(std::vector<Elemento>&)>& cambio)
+{
+    Bloqueo bloqueo(_ruta);
+    std::vector<Elemento> trabajo;
+    bool releida = false;
+    const std::optional<archivos::Huella> huellaAnterior = _huella;
+    if (archivos::cambiado(_ruta, _huella)) {
+        try {
+            trabajo = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+        } catch (const std::exception& error) {
+            _huella = huellaAnterior;
+            qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
+            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
+                                                  "(¿se cambió la contraseña maestra?); no se guardó nada."));
+        }
+        qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+        releida = true;
+    } else {
+        trabajo.reserve(_elementos.size() + 1);
+        for (const Elemento& elemento : _elementos)
+            trabajo.push_back(copiaDe(elemento));
+    }
+
+    try {
+        cambio(trabajo);
+        _escribir(trabajo);
+    } catch (const std::exception& error) {
+        _huella = huellaAnterior;
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        throw;
+    }
+    _conservarObjetos(trabajo);
+    _elementos = std::move(trabajo);
+    return releida;
+}
+
+void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
+{
+    // Most changes touch one element and leave the others where they were, so
+    // each is first compared with the element at its own position; the
+    // others are looked up by identifier.
+    std::unordered_map<QString, std::unique_ptr<Entrada>*> porIdentificador;
+    bool indexado = false;
+    for (size_t i = 0; i < nuevos.size(); ++i) {
+        std::unique_ptr<Entrada>& nueva = nuevos[i].entrada;
+        if (!nueva)
+            continue;
+        if (i < _elementos.size() && _elementos[i].entrada && mismosTextos(*_elementos[i].entrada, *nueva)) {
+            nueva = std::move(_elementos[i].entrada);
+            continue;
+        }
+        if (!indexado) {
+            for (Elemento& elemento : _elementos)
+                if (elemento.entrada)
+                    porIdentificador.emplace(elemento.entrada->identificador, &elemento.entrada);
+            indexado = true;
+        }
+        auto posicion = porIdentificador.find(nueva->identificador);
+        if (posicion != porIdentificador.end() && *posicion->second && mismosTextos(**posicion->second, *nueva))
+            nueva = std::move(*posicion->second);
+    }
 }
 
 void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
-    auto posicion = std::find_if(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
-        return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
-            && elemento.entrada->identificador == entrada.identificador;
+    aplicarCambio(rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
+        auto posicion = std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
+            return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+                && elemento.entrada->identificador == entrada.identificador;
+        });
+        auto guardada = std::make_unique<Entrada>(entrada.copia());
+        guardada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+        if (posicion == elementos.end())
+            elementos.push_back(Elemento::deEntrada(std::move(*guardada)));
+        else
+            posicion->entrada = std::move(guardada);
     });
-    const bool nueva = posicion == _elementos.end();
-    std::unique_ptr<Entrada> anterior;
-    if (nueva) {
-        _elementos.push_back(Elemento::deEntrada(entrada.copia()));
-    } else {
-        anterior = std::move(posicion->entrada);
-        posicion->entrada = std::make_unique<Entrada>(entrada.copia());
-    }
-
-    try {
-        guardarEnDisco();
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
-        if (nueva) {
-            _elementos.pop_back();
-        } else {
-            // The entry comes back with the values last saved, as a new object.
-            auto restaurada = std::make_unique<Entrada>(anterior->copia());
-            restaurada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
-            posicion->entrada = std::move(restaurada);
-        }
-        throw;
-    }
 }
 
-bool BaseDeDatos::_identificadorEnUso(const QString& identificador) const
+void BaseDeDatos::cerrar()
 {
-    return std::any_of(_elementos.begin(), _elementos.end(), [&](const Elemento& elemento) {
+    const auto borrar = [](QString& texto) {
+        // Only a text that no one else shares is ours to overwrite.
+        if (!texto.isDetached())
+            return;
+        texto.fill(QChar(0));
+        texto.clear();
+    };
+    for (Elemento& elemento : _elementos) {
+        if (Entrada* e = elemento.entrada.get()) {
+            for (QString* texto : {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
+                borrar(*texto);
+        }
+        if (elemento.grupoDeEntradas)
+            borrar(elemento.grupoDeEntradas->titulo);
+    }
+    _elementos.clear();
+    _elementos.shrink_to_fit();
+    _huella.reset();
+    _inicializada = false;
+}
+
+namespace {
+
+bool identificadorEnUso(const std::vector<Elemento>& elementos, const QString& identificador)
+{
+    return std::any_of(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
         if (elemento.entrada && elemento.entrada->identificador == identificador)
             return true;
         return elemento.grupoDeEntradas && elemento.grupoDeEntradas->identificador == identificador;
     });
 }
 
+} // namespace
+
+QSet<QString> BaseDeDatos::identificadoresEnUso(const std::vector<Elemento>& elementos)
+{
+    QSet<QString> enUso;
+    enUso.reserve(qsizetype(elementos.size()));
+    for (const Elemento& elemento : elementos) {
+        if (elemento.entrada)
+            enUso.insert(elemento.entrada->identificador);
+        if (elemento.grupoDeEntradas)
+            enUso.insert(elemento.grupoDeEntradas->identificador);
+    }
+    return enUso;
+}
+
+QString BaseDeDatos::identificadorLibre(QSet<QString>& enUso, const std::function<QString()>& sorteo)
+{
+    QString identificador = sorteo();
+    while (enUso.contains(identificador))
+        identificador = sorteo();
+    enUso.insert(identificador);
+    return identificador;
+}
+
+Entrada BaseDeDatos::nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDirectorioDeIconos,
+                                  const std::function<QString()>& sorteo)
+{
+    return Entrada(rutaDeDirectorioDeIconos, identificadorLibre(enUso, sorteo));
+}
+
 Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
                                   const std::function<QString()>& sorteo) const
 {
     QString identificador = sorteo();
-    while (_identificadorEnUso(identificador))
+    while (identificadorEnUso(_elementos, identificador))
         identificador = sorteo();
     return Entrada(rutaDeDirectorioDeIconos, identificador);
 }

@@ -92,7 +92,7 @@ QByteArray descifrarUtf8(const QString& clave, QByteArray bytes)
     for (int i = 1; valido && i <= p; ++i)
         valido = static_cast<unsigned char>(bytes[bytes.size() - i]) == p;
     if (!valido)
-        throw Error(QStringLiteral("Invalid or corrupted pad block"));
+        throw ErrorDeRelleno(QStringLiteral("Invalid or corrupted pad block"));
     bytes.chop(p);
     return bytes;
 }

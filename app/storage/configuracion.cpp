@@ -2,12 +2,14 @@
 
 #include "archivos.h"
 #include "base_de_datos.h"
+#include "bloqueo.h"
 #include "clave_maestra.h"
 #include "errores.h"
 #include "escritor_json.h"
 #include "mapa_json.h"
 #include "registro.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace arcavo {
@@ -83,18 +85,43 @@ QByteArray Configuracion::toJson() const
     return escritor.tomarResultado();
 }
 
-void Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
-                                              const QString& rutaDeBaseDeDatosPrincipal, const QString& clave)
+std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
+                                                                const QString& rutaDeBaseDeDatosPrincipal,
+                                                                const QString& clave)
 {
+    // Held from the check for an existing file to the registration, so that
+    // no other program saves into the file being set aside or created.
+    Bloqueo bloqueo(rutaDeBaseDeDatosPrincipal);
     claveMaestra = clave;
 
     // A vault file at this path holds secrets whose registration was lost:
     // it is set aside, never overwritten by the new empty vault.
+    std::optional<QString> apartado;
     if (QFileInfo::exists(rutaDeBaseDeDatosPrincipal)) {
-        const QString apartado = archivos::apartar(rutaDeBaseDeDatosPrincipal, QDateTime::currentDateTime());
-        qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + apartado;
+        apartado = archivos::apartar(rutaDeBaseDeDatosPrincipal, QDateTime::currentDateTime());
+        qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + *apartado;
     }
-    BaseDeDatos(rutaDeBaseDeDatosPrincipal).guardarEnDisco();
+    // A failed creation takes its new file away and puts the set-aside one
+    // back under its name, so the user finds the old vault where it was.
+    auto deshacer = [&](bool escrita) {
+        if (escrita)
+            QFile::remove(rutaDeBaseDeDatosPrincipal);
+        if (!apartado)
+            return;
+        try {
+            archivos::devolver(*apartado, rutaDeBaseDeDatosPrincipal);
+            qCDebug(registroArcavo).noquote() << "Base de datos apartada devuelta a: " + rutaDeBaseDeDatosPrincipal;
+        } catch (const std::exception& error) {
+            qCDebug(registroArcavo).noquote() << textoDeError(error);
+        }
+    };
+
+    try {
+        BaseDeDatos(rutaDeBaseDeDatosPrincipal).guardarEnDisco();
+    } catch (...) {
+        deshacer(false);
+        throw;
+    }
 
     basesDeDatos.append({rutaDeBaseDeDatosPrincipal});
     try {
@@ -102,8 +129,10 @@ void Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
         basesDeDatos.removeLast();
+        deshacer(true);
         throw;
     }
+    return apartado;
 }
 
 } // namespace arcavo

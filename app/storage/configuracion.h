@@ -29,9 +29,11 @@ public:
     QByteArray toJson() const;
 
     // Writes an empty vault under the password at rutaDeBaseDeDatosPrincipal
-    // and registers it in the file at rutaDeConfiguracion. A vault file already
-    // there is first set aside under a new name, never overwritten.
-    void crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
+    // and registers it in the file at rutaDeConfiguracion, holding the vault's
+    // lock. A vault file already there is first set aside under a new name,
+    // never overwritten, and that name is returned; a creation that fails
+    // puts it back.
+    std::optional<QString> crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
                                    const QString& clave);
 
     std::optional<QString> mensajeDeError;

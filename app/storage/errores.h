@@ -38,6 +38,32 @@ public:
     using Error::Error;
 };
 
+// The padding at the end of decrypted bytes is wrong ("Invalid or corrupted
+// pad block"), which is how a wrong key shows: the format has no other check.
+class ErrorDeRelleno : public Error {
+public:
+    using Error::Error;
+};
+
+// The vault could not be decrypted with the password given: the one failure
+// of a read that is told to the user as a wrong password.
+class ErrorDeClave : public Error {
+public:
+    using Error::Error;
+};
+
+// An error whose text is written for the user and is shown as it is.
+class ErrorParaMostrar : public Error {
+public:
+    using Error::Error;
+};
+
+// Another program held the vault's lock for longer than the wait allows.
+class ErrorDeBloqueo : public ErrorParaMostrar {
+public:
+    using ErrorParaMostrar::ErrorParaMostrar;
+};
+
 // The text of any exception, for the log lines that append it.
 inline QString textoDeError(const std::exception& error)
 {

@@ -15,6 +15,7 @@ QString textoLargoDeOpcion(OpcionDeMenuContextualValor valor)
     case OpcionDeMenuContextualValor::copiarNotas: nombre = QStringLiteral("copiarNotas"); break;
     case OpcionDeMenuContextualValor::editarEntrada: nombre = QStringLiteral("editarEntrada"); break;
     case OpcionDeMenuContextualValor::editarGrupoDeEntradas: nombre = QStringLiteral("editarGrupoDeEntradas"); break;
+    case OpcionDeMenuContextualValor::eliminarEntrada: nombre = QStringLiteral("eliminarEntrada"); break;
     }
     return QStringLiteral("OpcionDeMenuContextualValor.") + nombre;
 }
@@ -61,6 +62,7 @@ QString textoParaCopiar(const Entrada& entrada, OpcionDeMenuContextualValor valo
     case OpcionDeMenuContextualValor::copiarNotas: return entrada.notas;
     case OpcionDeMenuContextualValor::editarEntrada:
     case OpcionDeMenuContextualValor::editarGrupoDeEntradas:
+    case OpcionDeMenuContextualValor::eliminarEntrada:
         break;
     }
     qCDebug(registroArcavo).noquote() << "[6720357] Caso inesperado: " + textoLargoDeOpcion(valor);

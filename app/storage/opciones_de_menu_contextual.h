@@ -17,6 +17,8 @@ enum class OpcionDeMenuContextualValor {
     copiarNotas,
     editarEntrada,
     editarGrupoDeEntradas,
+    // Offered by the entry list after the entry's own options.
+    eliminarEntrada,
 };
 
 // "OpcionDeMenuContextualValor.copiarClave", as in diagnostics.
@@ -31,7 +33,7 @@ QList<OpcionDeMenuContextualValor> opcionesDeMenuContextual(const GrupoDeEntrada
 QList<OpcionDeMenuContextualValor> opcionesDeMenuContextual(const Elemento& elemento);
 
 // The field that a copy option copies, exactly as stored; the empty text for
-// the edit options.
+// the edit and delete options.
 QString textoParaCopiar(const Entrada& entrada, OpcionDeMenuContextualValor valor);
 QString textoParaCopiar(const Elemento& elemento, OpcionDeMenuContextualValor valor);
 

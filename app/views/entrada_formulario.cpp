@@ -3,6 +3,8 @@
 #include "estado_general.h"
 #include "estilos.h"
 #include "filled_button.h"
+#include "generador_de_claves.h"
+#include "icon_label.h"
 #include "modal_bottom_sheet.h"
 #include "outlined_text_field.h"
 #include "registro.h"
@@ -13,7 +15,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace arcavo {
 
@@ -26,8 +33,24 @@ OutlinedTextField* campo(const QString& etiqueta, const QString& texto, QWidget*
 {
     auto* c = new OutlinedTextField(etiqueta, padre);
     c->setOutline(OutlinedTextField::Outline::Square);
+    // No length limit: Qt's default of 32,767 characters would cut a longer
+    // stored value as soon as it is shown.
+    if (auto* linea = qobject_cast<QLineEdit*>(c->editor()))
+        linea->setMaxLength(std::numeric_limits<int>::max());
     c->setText(texto);
     return c;
+}
+
+// What a multi-line field holds, built from the document's raw text: no-break
+// spaces and line separators stay as typed, and the paragraph breaks become
+// the line end the stored text used ("\r\n" when it had one, "\n" otherwise).
+QString textoCrudo(const OutlinedTextField* c, const QString& almacenado)
+{
+    auto* area = qobject_cast<QPlainTextEdit*>(c->editor());
+    if (!area)
+        return c->text();
+    const QString finDeLinea = almacenado.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return area->document()->toRawText().replace(QChar::ParagraphSeparator, finDeLinea);
 }
 
 OutlinedTextField* campoConIcono(const QString& etiqueta, Icon icono, const QString& texto, QWidget* padre)
@@ -93,6 +116,17 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     _notas->setText(inicial.notas);
     for (QWidget* c : {_usuario, _llaveDeLaClave, _llaveDeLaConfirmacion, _llaveDelCorreo, _url, _notas})
         columna->addWidget(c);
+    _botonGenerar = _llaveDeLaClave->addTrailingButton(Icon::Autorenew, QStringLiteral("Generar contraseña"));
+    _botonVisibilidad = _llaveDeLaClave->addTrailingButton(Icon::Visibility, QStringLiteral("Mostrar contraseña"));
+    // Tab reaches the two buttons right after the password they act on.
+    QWidget::setTabOrder(_llaveDeLaClave->editor(), _botonGenerar);
+    QWidget::setTabOrder(_botonGenerar, _botonVisibilidad);
+    QWidget::setTabOrder(_botonVisibilidad, _llaveDeLaConfirmacion->editor());
+    connect(_botonGenerar, &QAbstractButton::clicked, this, &EntradaFormulario::generarClave);
+    connect(_botonVisibilidad, &QAbstractButton::clicked, this, &EntradaFormulario::alternarVisibilidadDeClave);
+    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
+                                       _llaveDelCorreo, _url, _notas})
+        _textosIniciales << c->text();
 
     auto* botones = new QHBoxLayout;
     botones->setSpacing(20);
@@ -108,13 +142,25 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     _llaveDeLaClave->setValidator([this] { return validarClaves(); });
     _llaveDeLaConfirmacion->setValidator([this] { return validarClaves(); });
     _llaveDelCorreo->setValidator([this] { return validarCorreoElectronico(); });
-    _llaveDelFormulario.addField(_llaveDelTitulo, [this](const QString& t) { _entrada.titulo = t; });
-    _llaveDelFormulario.addField(_usuario, [this](const QString& t) { _entrada.nombreDeUsuario = t; });
-    _llaveDelFormulario.addField(_llaveDeLaClave, [this](const QString& t) { _entrada.clave = t; });
+    // A field whose shown text was not changed saves the stored text exactly,
+    // whatever the widget made of it for showing.
+    const auto guardarEn = [this](OutlinedTextField* c, QString Entrada::*miembro) {
+        const QString mostrado = c->text();
+        const QString almacenado = _entrada.*miembro;
+        _llaveDelFormulario.addField(c, [this, c, miembro, mostrado, almacenado](const QString& texto) {
+            if (texto == mostrado)
+                _entrada.*miembro = almacenado;
+            else
+                _entrada.*miembro = c == _notas ? textoCrudo(c, almacenado) : texto;
+        });
+    };
+    guardarEn(_llaveDelTitulo, &Entrada::titulo);
+    guardarEn(_usuario, &Entrada::nombreDeUsuario);
+    guardarEn(_llaveDeLaClave, &Entrada::clave);
     _llaveDelFormulario.addField(_llaveDeLaConfirmacion);
-    _llaveDelFormulario.addField(_llaveDelCorreo, [this](const QString& t) { _entrada.correoElectronico = t; });
-    _llaveDelFormulario.addField(_url, [this](const QString& t) { _entrada.url = t; });
-    _llaveDelFormulario.addField(_notas, [this](const QString& t) { _entrada.notas = t; });
+    guardarEn(_llaveDelCorreo, &Entrada::correoElectronico);
+    guardarEn(_url, &Entrada::url);
+    guardarEn(_notas, &Entrada::notas);
 
     // Checks while typing; nothing reacts to Enter by saving.
     connect(_llaveDelTitulo, &OutlinedTextField::textChanged, this, [this] { _llaveDelTitulo->validate(); });
@@ -151,6 +197,34 @@ std::optional<QString> EntradaFormulario::validarClaves() const
 std::optional<QString> EntradaFormulario::validarCorreoElectronico() const
 {
     return arcavo::validarCorreoElectronico(_llaveDelCorreo->text());
+}
+
+bool EntradaFormulario::hayCambios() const
+{
+    QStringList actuales;
+    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
+                                       _llaveDelCorreo, _url, _notas})
+        actuales << c->text();
+    return actuales != _textosIniciales;
+}
+
+void EntradaFormulario::generarClave()
+{
+    const QString clave = arcavo::generarClave();
+    _llaveDeLaClave->setText(clave);
+    _llaveDeLaConfirmacion->setText(clave);
+    _llaveDeLaClave->validate();
+    _llaveDeLaConfirmacion->validate();
+}
+
+void EntradaFormulario::alternarVisibilidadDeClave()
+{
+    const bool ocultar = !_llaveDeLaClave->isObscured();
+    _llaveDeLaClave->setObscured(ocultar);
+    _llaveDeLaConfirmacion->setObscured(ocultar);
+    auto* boton = static_cast<material::IconButton*>(_botonVisibilidad);
+    boton->setIcon(ocultar ? Icon::Visibility : Icon::VisibilityOff);
+    boton->setToolTip(ocultar ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
 }
 
 void EntradaFormulario::mostrarAlerta(const QString& mensaje)

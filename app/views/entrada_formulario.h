@@ -8,10 +8,12 @@
 #include "entrada.h"
 #include "form.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 
 namespace arcavo {
@@ -48,6 +50,15 @@ public:
     std::optional<QString> validarClaves() const;
     std::optional<QString> validarCorreoElectronico() const;
 
+    // True when a field's text differs from what the form opened with.
+    bool hayCambios() const;
+    // Fills the password and its confirmation with a newly generated password.
+    void generarClave();
+    // Shows or hides the typed characters of both password fields.
+    void alternarVisibilidadDeClave();
+    QAbstractButton* botonGenerar() const { return _botonGenerar; }
+    QAbstractButton* botonVisibilidad() const { return _botonVisibilidad; }
+
     // A red notice bar with the message, in the nearest notice host.
     void mostrarAlerta(const QString& mensaje);
 
@@ -72,6 +83,9 @@ private:
     material::FilledButton* _cancelar;
     material::FilledButton* _guardar;
     bool _mostrado = false;
+    QAbstractButton* _botonGenerar;
+    QAbstractButton* _botonVisibilidad;
+    QStringList _textosIniciales;
 };
 
 } // namespace arcavo

@@ -27,12 +27,48 @@ int ModeloDeElementos::rowCount(const QModelIndex& padre) const
     return padre.isValid() ? 0 : _filas;
 }
 
+int ModeloDeElementos::indiceDeElemento(int fila) const
+{
+    if (fila < 0 || fila >= _filas)
+        return -1;
+    const int indice = _consulta.isEmpty() ? fila : _filtradas[size_t(fila)];
+    return indice < int(_estado.baseDeDatosActual().elementos().size()) ? indice : -1;
+}
+
+int ModeloDeElementos::filaDeElemento(int indice) const
+{
+    if (_consulta.isEmpty())
+        return indice >= 0 && indice < _filas ? indice : -1;
+    const auto encontrada = std::lower_bound(_filtradas.begin(), _filtradas.end(), indice);
+    return encontrada != _filtradas.end() && *encontrada == indice ? int(encontrada - _filtradas.begin()) : -1;
+}
+
 const Elemento* ModeloDeElementos::elemento(int fila) const
 {
-    const auto& elementos = _estado.baseDeDatosActual().elementos();
-    if (fila < 0 || fila >= _filas || fila >= int(elementos.size()))
-        return nullptr;
-    return &elementos[size_t(fila)];
+    const int indice = indiceDeElemento(fila);
+    return indice < 0 ? nullptr : &_estado.baseDeDatosActual().elementos()[size_t(indice)];
+}
+
+void ModeloDeElementos::filtrar(const QString& consulta)
+{
+    const QString anterior = _consulta;
+    if (palabrasDeConsulta(consulta).isEmpty()) {
+        if (anterior.isEmpty())
+            return;
+        beginResetModel();
+        _consulta.clear();
+        _filtradas.clear();
+        _filas = int(_estado.baseDeDatosActual().elementos().size());
+        endResetModel();
+        return;
+    }
+    if (!_indice.construido())
+        _indice.construir(_estado.baseDeDatosActual().elementos());
+    beginResetModel();
+    _consulta = consulta;
+    _filtradas = _indice.filtrar(consulta);
+    _filas = int(_filtradas.size());
+    endResetModel();
 }
 
 IconoDeEntrada* ModeloDeElementos::iconoDeFila(int fila)
@@ -45,11 +81,18 @@ IconoDeEntrada* ModeloDeElementos::iconoDeFila(int fila)
     IconoDeEntrada& vista = icono(*e->entrada);
     if (vista.aspecto() == IconoDeEntrada::Aspecto::Cargando && !_iconosEsperados.contains(&vista)) {
         _iconosEsperados.insert(&vista);
-        // Rows keep their position (elements are only appended or replaced in
-        // place), so the row known now is the row to redraw.
-        connect(&vista, &IconoDeEntrada::changed, this, [this, &vista, fila] {
+        // The element's row is looked up when the icon arrives: a search or
+        // a removal may have moved it meanwhile.
+        const Entrada* entrada = e->entrada.get();
+        connect(&vista, &IconoDeEntrada::changed, this, [this, &vista, entrada] {
             _iconosEsperados.remove(&vista);
-            emit dataChanged(index(fila), index(fila));
+            const auto& elementos = _estado.baseDeDatosActual().elementos();
+            for (int i = 0; i < int(elementos.size()); ++i)
+                if (elementos[size_t(i)].entrada.get() == entrada) {
+                    if (const int f = filaDeElemento(i); f >= 0)
+                        emit dataChanged(index(f), index(f));
+                    return;
+                }
         });
         connect(&vista, &QObject::destroyed, this, [this, &vista] { _iconosEsperados.remove(&vista); });
     }
@@ -66,6 +109,15 @@ QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
 
 void ModeloDeElementos::actualizar()
 {
+    _indice.invalidar();
+    if (!_consulta.isEmpty()) {
+        _indice.construir(_estado.baseDeDatosActual().elementos());
+        beginResetModel();
+        _filtradas = _indice.filtrar(_consulta);
+        _filas = int(_filtradas.size());
+        endResetModel();
+        return;
+    }
     const int nuevas = int(_estado.baseDeDatosActual().elementos().size());
     if (nuevas < _filas) {
         beginResetModel();
@@ -100,8 +152,14 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
         return;
     const QRect fila = opcion.rect;
     pintor->save();
-    if (opcion.state & QStyle::State_MouseOver)
-        pintor->fillRect(fila, material::withOpacity(material::colors().onSurface, material::hoverOpacity));
+    // The keyboard's current row shows while the list has the focus.
+    const bool actual = opcion.state & QStyle::State_HasFocus;
+    const bool encima = opcion.state & QStyle::State_MouseOver;
+    if (actual || encima)
+        pintor->fillRect(fila, material::withOpacity(material::colors().onSurface,
+                                                     (actual ? material::focusOpacity : 0) + (encima ? material::hoverOpacity : 0)));
+    if (actual)
+        pintor->fillRect(QRect(fila.left(), fila.top(), 3, fila.height()), material::colors().primary);
     const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());
 
     const QRect areaDelTitulo(finDelIcono + separacionDelTitulo, fila.top(),
@@ -117,7 +175,8 @@ int DelegadoDeElemento::pintarIcono(QPainter& pintor, const QRect& fila, int num
 {
     const int izquierda = fila.left() + margenIzquierdo;
     if (IconoDeEntrada* vista = _modelo.iconoDeFila(numero)) {
-        const int ancho = vista->sizeHint().width();
+        // Clamped so that no icon, whatever size it asks for, pushes the title aside.
+        const int ancho = qMin(vista->sizeHint().width(), IconoDeEntrada::anchoMaximo);
         vista->paint(pintor, QRect(izquierda, fila.top(), ancho, fila.height()));
         return ancho;
     }

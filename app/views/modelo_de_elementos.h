@@ -3,6 +3,8 @@
 // demand, so a vault of thousands of entries shows and scrolls at once.
 #pragma once
 
+#include "busqueda.h"
+
 #include <QAbstractListModel>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -25,6 +27,14 @@ public:
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
     const Elemento* elemento(int fila) const;
+    // The position in the vault of the element shown in that row, or -1;
+    // and the row that shows the element at that position, or -1.
+    int indiceDeElemento(int fila) const;
+    int filaDeElemento(int indice) const;
+
+    // Shows only the elements that match the query (all for an empty one).
+    void filtrar(const QString& consulta);
+    const QString& consulta() const { return _consulta; }
 
     // The site icon view of the entry in that row (made at the first request
     // and kept by the entry), or nothing for a group. While the view waits for
@@ -33,12 +43,17 @@ public:
 
     // Follows the vault after a change: a save appends one element or
     // replaces one in place, so rows are inserted or changed, never reset,
-    // and the list keeps its scroll position.
+    // and the list keeps its scroll position. A removal, or any change while
+    // filtered, resets the rows.
     void actualizar();
 
 private:
     EstadoGeneral& _estado;
     int _filas = 0;
+    QString _consulta;
+    // While a query is set: the vault positions of the rows, ascending.
+    std::vector<int> _filtradas;
+    IndiceDeBusqueda _indice;
     // Icon views still loading whose finish this model redraws a row for.
     QSet<const IconoDeEntrada*> _iconosEsperados;
 };

@@ -28,6 +28,7 @@ Aspecto aspecto(OpcionDeMenuContextualValor valor)
     case V::copiarNotas: return {Icon::Notes, 0xFF07FFC1, "Copiar notas"};
     case V::editarEntrada: return {Icon::Edit, 0xFF5E5E5E, "Editar entrada"};
     case V::editarGrupoDeEntradas: return {Icon::Edit, 0xFF5E5E5E, "Editar grupo de entradas"};
+    case V::eliminarEntrada: return {Icon::Delete, material::colors().error.rgba(), "Eliminar entrada"};
     }
     return {Icon::Edit, 0xFF5E5E5E, ""};
 }
@@ -59,7 +60,10 @@ QWidget* OpcionDeMenuContextual::construirFila() const
     auto* texto = new QLabel(QStringLiteral(" ") + this->texto());
     texto->setFont(material::themeFont(material::TypeStyle::labelLarge));
     QPalette paleta = texto->palette();
-    paleta.setColor(QPalette::WindowText, material::colors().onSurface);
+    // The destructive option reads in the error colour, icon and text alike.
+    paleta.setColor(QPalette::WindowText, valor == OpcionDeMenuContextualValor::eliminarEntrada
+                                              ? material::colors().error
+                                              : material::colors().onSurface);
     texto->setPalette(paleta);
     disposicion->addWidget(texto);
     disposicion->addStretch(1);

@@ -5,10 +5,12 @@
 #include "modelo_de_elementos.h"
 #include "opcion_de_menu_contextual.h"
 #include "popup_menu.h"
+#include "portapapeles_secreto.h"
 #include "snackbar.h"
+#include "theme.h"
 
-#include <QApplication>
-#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -38,7 +40,9 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado, std:
     _lista->setUniformItemSizes(true);
     _lista->setSelectionMode(QAbstractItemView::NoSelection);
     _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _lista->setFocusPolicy(Qt::NoFocus);
+    // The keyboard moves the current row (arrows, Home, End, pages).
+    _lista->setFocusPolicy(Qt::StrongFocus);
+    _lista->installEventFilter(this);
     _lista->setFrameShape(QFrame::NoFrame);
     _lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _lista->setMouseTracking(true);
@@ -50,6 +54,15 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado, std:
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->addWidget(_lista);
+    _sinResultados = new QLabel(QStringLiteral("Sin resultados"), this);
+    _sinResultados->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    _sinResultados->setContentsMargins(20, 32, 20, 20);
+    _sinResultados->setFont(material::themeFont(material::TypeStyle::bodyLarge));
+    QPalette paleta = _sinResultados->palette();
+    paleta.setColor(QPalette::WindowText, material::colors().onSurfaceVariant);
+    _sinResultados->setPalette(paleta);
+    _sinResultados->hide();
+    disposicion->addWidget(_sinResultados, 1);
 
     _pulsacionLarga->setSingleShot(true);
     _pulsacionLarga->setInterval(duracionDePulsacionLarga);
@@ -59,7 +72,101 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado, std:
         if (fila >= 0)
             mostrarMenuDeEntrada(fila);
     });
-    connect(&_estado, &EstadoGeneral::cambio, _modelo, &ModeloDeElementos::actualizar);
+    connect(&_estado, &EstadoGeneral::cambio, this, [this] {
+        _modelo->actualizar();
+        actualizarSinResultados();
+    });
+}
+
+void PaginaInicialConElementos::filtrar(const QString& consulta)
+{
+    _modelo->filtrar(consulta);
+    actualizarSinResultados();
+}
+
+void PaginaInicialConElementos::actualizarSinResultados()
+{
+    const bool vacia = _modelo->rowCount() == 0;
+    _lista->setVisible(!vacia);
+    _sinResultados->setVisible(vacia);
+}
+
+void PaginaInicialConElementos::enfocarPrimeraFila()
+{
+    if (_modelo->rowCount() == 0)
+        return;
+    _lista->setFocus(Qt::OtherFocusReason);
+    _lista->setCurrentIndex(_modelo->index(0));
+    _lista->scrollToTop();
+}
+
+bool PaginaInicialConElementos::teclaEnLista(QKeyEvent* evento)
+{
+    const QModelIndex actual = _lista->currentIndex();
+    const bool menu = evento->key() == Qt::Key_Menu
+        || (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
+    if (menu) {
+        mostrarMenuDeFilaActual();
+        return true;
+    }
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && actual.isValid()) {
+        const int indice = _modelo->indiceDeElemento(actual.row());
+        const Elemento* e = _modelo->elemento(actual.row());
+        if (e && e->entrada && _alEditarEntrada)
+            _alEditarEntrada(indice);
+        return true;
+    }
+    return false;
+}
+
+void PaginaInicialConElementos::mostrarMenuDeFilaActual()
+{
+    const QModelIndex actual = _lista->currentIndex();
+    if (!actual.isValid())
+        return;
+    _lista->scrollTo(actual);
+    // The menu opens where a right click at the start of the row would open it.
+    const QRect fila = _lista->visualRect(actual);
+    const QPoint punto(fila.left() + 16, fila.center().y());
+    registrar(_lista->viewport()->mapToGlobal(QPointF(punto)));
+    mostrarMenuDeEntrada(_modelo->indiceDeElemento(actual.row()));
+    for (auto* menu : window()->findChildren<material::PopupMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        menu->highlight(0);
+}
+
+void PaginaInicialConElementos::mostrarAviso(const QString& texto, const QColor& fondo)
+{
+    if (isVisible())
+        if (auto* anfitrion = material::SnackbarHost::of(this))
+            anfitrion->showSnackbar(texto, fondo);
+}
+
+void PaginaInicialConElementos::eliminarEntrada(int index)
+{
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    if (index < 0 || index >= int(elementos.size()) || !elementos[size_t(index)].entrada)
+        return;
+    // The removed entry lives on in the undo action only.
+    auto quitada = std::make_shared<Entrada>(elementos[size_t(index)].entrada->copia());
+    const int filaActual = _lista->currentIndex().row();
+    if (const auto error = _estado.eliminarEntrada(quitada->identificador)) {
+        mostrarAviso(*error, QColor::fromRgba(0xFFFF5252));
+        return;
+    }
+    if (filaActual >= 0 && _modelo->rowCount() > 0)
+        _lista->setCurrentIndex(_modelo->index(std::min(filaActual, _modelo->rowCount() - 1)));
+    auto* anfitrion = material::SnackbarHost::of(this);
+    if (!anfitrion)
+        return;
+    material::Snackbar* aviso = anfitrion->showSnackbar(QStringLiteral("Entrada eliminada"), estilos::azulGris);
+    EstadoGeneral* estado = &_estado;
+    QPointer<PaginaInicialConElementos> vista(this);
+    aviso->setAction(QStringLiteral("Deshacer"), [estado, quitada, index, vista] {
+        if (const auto error = estado->restaurarEntrada(*quitada, size_t(index))) {
+            if (vista)
+                vista->mostrarAviso(*error, QColor::fromRgba(0xFFFF5252));
+        }
+    });
 }
 
 void PaginaInicialConElementos::registrar(const QPointF& posicionGlobal)
@@ -77,10 +184,11 @@ void PaginaInicialConElementos::registrarPosicionDeCursorL(const QPointF& posici
     registrar(posicionGlobal);
 }
 
+// The vault position of the element in the row under the point, or -1.
 int PaginaInicialConElementos::filaEn(const QPointF& punto) const
 {
     const QModelIndex indice = _lista->indexAt(punto.toPoint());
-    return indice.isValid() ? indice.row() : -1;
+    return indice.isValid() ? _modelo->indiceDeElemento(indice.row()) : -1;
 }
 
 void PaginaInicialConElementos::empezarPulsacion(int fila, const QPointF& punto, qreal tolerancia)
@@ -106,6 +214,8 @@ void PaginaInicialConElementos::terminarPulsacion()
 
 bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
 {
+    if (observado == _lista && evento->type() == QEvent::KeyPress)
+        return teclaEnLista(static_cast<QKeyEvent*>(evento)) || QWidget::eventFilter(observado, evento);
     if (observado != _lista->viewport())
         return QWidget::eventFilter(observado, evento);
     switch (evento->type()) {
@@ -170,7 +280,10 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
     if (index < 0 || index >= int(elementos.size()))
         return;
     QList<material::PopupMenuItem> items;
-    for (OpcionDeMenuContextualValor valor : opcionesDeMenuContextual(elementos[size_t(index)])) {
+    QList<OpcionDeMenuContextualValor> opciones = opcionesDeMenuContextual(elementos[size_t(index)]);
+    if (elementos[size_t(index)].entrada && !opciones.isEmpty())
+        opciones.append(OpcionDeMenuContextualValor::eliminarEntrada);
+    for (OpcionDeMenuContextualValor valor : opciones) {
         const OpcionDeMenuContextual opcion(valor);
         items.append({int(valor), 48, opcion.construirFila()});
     }
@@ -198,7 +311,7 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
             const auto& elementos = estado->baseDeDatosActual().elementos();
             if (index >= int(elementos.size()))
                 return;
-            QApplication::clipboard()->setText(textoParaCopiar(elementos[size_t(index)], valor));
+            PortapapelesSecreto::instancia().copiar(textoParaCopiar(elementos[size_t(index)], valor));
             // Only a list still on screen tells that it copied.
             if (vista && vista->isVisible())
                 if (auto* anfitrion = material::SnackbarHost::of(vista))
@@ -210,6 +323,10 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
                 vista->_alEditarEntrada(index);
             break;
         case OpcionDeMenuContextualValor::editarGrupoDeEntradas:
+            break;
+        case OpcionDeMenuContextualValor::eliminarEntrada:
+            if (vista)
+                vista->eliminarEntrada(index);
             break;
         }
     });

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+class QLabel;
 class QListView;
 class QTimer;
 
@@ -26,6 +28,8 @@ public:
                               QWidget* padre = nullptr);
 
     QListView* lista() const { return _lista; }
+    // "Sin resultados", shown while a search matches nothing.
+    QLabel* sinResultados() const { return _sinResultados; }
     ModeloDeElementos* modelo() const { return _modelo; }
     // The last pointer position recorded, in the window content's coordinates.
     QPointF posicionDeCursor() const { return _posicionDeCursor; }
@@ -35,6 +39,18 @@ public:
     // Opens the context menu of the element at index where the pointer was
     // last recorded, and carries out the chosen option.
     void mostrarMenuDeEntrada(int index);
+    // The same from the keyboard: at the current row, its first option
+    // highlighted.
+    void mostrarMenuDeFilaActual();
+
+    // Shows only the elements matching the query.
+    void filtrar(const QString& consulta);
+    // Gives the list the focus on its first row (from the search field).
+    void enfocarPrimeraFila();
+
+    // Removes the entry of the element at index, saves, and offers
+    // "Deshacer" in a notice bar.
+    void eliminarEntrada(int index);
 
 protected:
     bool eventFilter(QObject* observado, QEvent* evento) override;
@@ -45,10 +61,14 @@ private:
     void moverPulsacion(const QPointF& punto);
     void terminarPulsacion();
     int filaEn(const QPointF& punto) const;
+    bool teclaEnLista(QKeyEvent* evento);
+    void mostrarAviso(const QString& texto, const QColor& fondo);
+    void actualizarSinResultados();
 
     EstadoGeneral& _estado;
     std::function<void(int)> _alEditarEntrada;
     QListView* _lista;
+    QLabel* _sinResultados;
     ModeloDeElementos* _modelo;
     QPointF _posicionDeCursor{0, 0};
     QTimer* _pulsacionLarga;

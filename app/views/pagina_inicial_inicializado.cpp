@@ -1,35 +1,113 @@
 #include "pagina_inicial_inicializado.h"
 
+#include "dialog.h"
 #include "entrada_formulario.h"
 #include "estado_general.h"
+#include "estilos.h"
 #include "floating_action_button.h"
+#include "menu_de_transferencia.h"
+#include "icon_label.h"
 #include "modal_bottom_sheet.h"
 #include "pagina_inicial_con_elementos.h"
 #include "pagina_inicial_sin_elementos.h"
+#include "popup_menu.h"
+#include "portapapeles_secreto.h"
+#include "search_bar.h"
 #include "snackbar.h"
+#include "theme.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace arcavo {
 
 namespace {
 constexpr int margenDelBoton = 16;
+std::chrono::milliseconds esperaDeBloqueo = PaginaInicialInicializado::esperaDeBloqueoNormal;
+
+bool esEntradaDelUsuario(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWidget* padre)
-    : QWidget(padre), _estado(estado)
+    : QWidget(padre), _estado(estado), _inactividad(new QTimer(this))
 {
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->setSpacing(0);
+
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(16, 8, 8, 8);
+    barra->setSpacing(8);
+    _busqueda = new material::SearchBar(QStringLiteral("Buscar"), this);
+    _bloquear = new material::IconButton(material::Icon::Lock, material::colors().onSurfaceVariant, this);
+    _bloquear->setToolTip(QStringLiteral("Bloquear"));
+    _bloquear->setAccessibleName(QStringLiteral("Bloquear"));
+    barra->addWidget(_busqueda, 1);
+    barra->addWidget(_bloquear);
+    _transferencia = new MenuDeTransferencia(_estado, this);
+    barra->addWidget(_transferencia);
+    disposicion->addLayout(barra);
+
     _agregar = new material::FloatingActionButton(material::Icon::Add, QStringLiteral("Agregar nueva entrada"), this);
     connect(_agregar, &QAbstractButton::clicked, this, [this] { abrirDialogo(); });
+    connect(_bloquear, &QAbstractButton::clicked, this, &PaginaInicialInicializado::solicitarBloqueo);
     _avisos = new material::SnackbarHost(this);
+    // The add button moves up above a notice bar, as Material's does.
+    connect(_avisos, &material::SnackbarHost::occupiedHeightChanged, this, [this](int altura) {
+        _alturaDelAviso = altura;
+        colocarBoton();
+    });
+    connect(_busqueda->lineEdit(), &QLineEdit::textChanged, this, &PaginaInicialInicializado::filtrar);
+    _busqueda->lineEdit()->installEventFilter(this);
+
+    auto* buscar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    buscar->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(buscar, &QShortcut::activated, this, [this] {
+        _busqueda->lineEdit()->setFocus(Qt::ShortcutFocusReason);
+        _busqueda->lineEdit()->selectAll();
+    });
+    auto* nueva = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    nueva->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nueva, &QShortcut::activated, this, [this] { abrirDialogo(); });
+
+    _inactividad->setSingleShot(true);
+    connect(_inactividad, &QTimer::timeout, this, &PaginaInicialInicializado::sinActividad);
+    _inactividad->start(esperaDeBloqueo);
+    qApp->installEventFilter(this);
+
     connect(&_estado, &EstadoGeneral::cambio, this, &PaginaInicialInicializado::construir);
     construir();
+    // A vault file found at the new vault's path was moved aside, not lost:
+    // the notice names it, and stays long enough to be read (it covers the
+    // add button meanwhile, so not for ever).
+    if (const std::optional<QString>& apartada = _estado.baseDeDatosApartada())
+        _avisos->showSnackbar(QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como %1")
+                                  .arg(*apartada),
+                              estilos::azulGris, std::chrono::seconds(20));
 }
 
 void PaginaInicialInicializado::construir()
 {
+    if (!_estado.baseDeDatosActual().inicializada())
+        return; // locked: the start page replaces this view
     const bool hayElementos = !_estado.baseDeDatosActual().elementos().empty();
     const bool esLista = qobject_cast<PaginaInicialConElementos*>(_cuerpo) != nullptr;
     if (_cuerpo && hayElementos == esLista)
@@ -39,19 +117,43 @@ void PaginaInicialInicializado::construir()
         _cuerpo->hide();
         _cuerpo->deleteLater();
     }
-    if (hayElementos)
-        _cuerpo = new PaginaInicialConElementos(_estado, [this](int index) { editarEntrada(index); }, this);
-    else
+    if (hayElementos) {
+        auto* lista = new PaginaInicialConElementos(_estado, [this](int index) { editarEntrada(index); }, this);
+        lista->filtrar(_busqueda->text());
+        _cuerpo = lista;
+    } else {
         _cuerpo = new PaginaInicialSinElementos(this);
+    }
     layout()->addWidget(_cuerpo);
     _cuerpo->show();
     _agregar->raise();
 }
 
+void PaginaInicialInicializado::filtrar()
+{
+    if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo))
+        lista->filtrar(_busqueda->text());
+}
+
 material::ModalBottomSheet* PaginaInicialInicializado::abrirDialogo(const Entrada* entrada)
 {
     auto* formulario = new EntradaFormulario(_estado, entrada);
-    return material::ModalBottomSheet::open(window(), formulario, QMargins(28, 28, 28, 28));
+    auto* hoja = material::ModalBottomSheet::open(window(), formulario, QMargins(28, 28, 28, 28));
+    QPointer<material::ModalBottomSheet> abierta(hoja);
+    QPointer<PaginaInicialInicializado> vista(this);
+    hoja->setDismissGuard([abierta, vista, formulario] {
+        if (!abierta)
+            return;
+        if (!formulario->hayCambios() || !vista) {
+            abierta->dismiss();
+            return;
+        }
+        vista->preguntarDescarte([abierta] {
+            if (abierta)
+                abierta->dismiss();
+        });
+    });
+    return hoja;
 }
 
 void PaginaInicialInicializado::editarEntrada(int index)
@@ -62,11 +164,109 @@ void PaginaInicialInicializado::editarEntrada(int index)
     abrirDialogo(elementos[size_t(index)].entrada.get());
 }
 
+void PaginaInicialInicializado::preguntarDescarte(std::function<void()> alDescartar)
+{
+    // One question at a time (an answered one is hidden until deleted).
+    for (auto* pregunta : window()->findChildren<material::Dialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (pregunta->isVisible())
+            return;
+    QWidget* antes = window()->focusWidget();
+    QPointer<QWidget> foco(antes);
+    material::Dialog::ask(window(), QStringLiteral("¿Descartar los cambios?"), QStringLiteral("Descartar"),
+                          QStringLiteral("Seguir editando"), [foco, alDescartar = std::move(alDescartar)](bool descartar) {
+        if (descartar)
+            alDescartar();
+        else if (foco)
+            foco->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+EntradaFormulario* PaginaInicialInicializado::formularioAbierto() const
+{
+    for (auto* hoja : window()->findChildren<material::ModalBottomSheet*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!hoja->isClosing())
+            if (auto* formulario = qobject_cast<EntradaFormulario*>(hoja->content()))
+                return formulario;
+    return nullptr;
+}
+
+void PaginaInicialInicializado::solicitarBloqueo()
+{
+    if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios()) {
+        QPointer<PaginaInicialInicializado> vista(this);
+        preguntarDescarte([vista] {
+            if (vista)
+                vista->bloquear();
+        });
+        return;
+    }
+    bloquear();
+}
+
+void PaginaInicialInicializado::bloquear()
+{
+    _inactividad->stop();
+    // Nothing that shows vault content outlives the lock, not even for the
+    // length of a closing animation.
+    QWidget* capa = window();
+    for (QWidget* hijo : capa->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (qobject_cast<material::ModalBottomSheet*>(hijo) || qobject_cast<material::PopupMenu*>(hijo)
+            || qobject_cast<material::Dialog*>(hijo)) {
+            hijo->hide();
+            hijo->deleteLater();
+        }
+    PortapapelesSecreto::instancia().limpiar();
+    _estado.bloquear();
+}
+
+void PaginaInicialInicializado::sinActividad()
+{
+    // Typed changes in an open sheet hold the lock off.
+    if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios()) {
+        _inactividad->start(esperaDeBloqueo);
+        return;
+    }
+    bloquear();
+}
+
+bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
+{
+    if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive())
+        _inactividad->start(esperaDeBloqueo);
+    // Ctrl+L anywhere in the window, over an open sheet too: seen here before
+    // a text field can take the key for itself.
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        auto* widget = qobject_cast<QWidget*>(observado);
+        if (tecla->key() == Qt::Key_L && tecla->modifiers() == Qt::ControlModifier && widget
+            && widget->window() == window() && isVisible()) {
+            solicitarBloqueo();
+            return true;
+        }
+    }
+    if (observado == _busqueda->lineEdit() && evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo);
+        if (tecla->key() == Qt::Key_Escape) {
+            _busqueda->lineEdit()->clear();
+            if (lista)
+                lista->enfocarPrimeraFila();
+            return true;
+        }
+        if (tecla->key() == Qt::Key_Down && lista) {
+            lista->enfocarPrimeraFila();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(observado, evento);
+}
+
 void PaginaInicialInicializado::colocarBoton()
 {
     const QSize tamano = _agregar->size();
     const int sombra = material::FloatingActionButton::shadowMargin;
-    _agregar->move(width() - margenDelBoton - tamano.width() + sombra, height() - margenDelBoton - tamano.height() + sombra);
+    const int abajo = std::max(margenDelBoton, _alturaDelAviso + margenDelBoton);
+    _agregar->move(width() - margenDelBoton - tamano.width() + sombra, height() - abajo - tamano.height() + sombra);
     _agregar->raise();
 }
 
@@ -74,6 +274,21 @@ void PaginaInicialInicializado::resizeEvent(QResizeEvent* evento)
 {
     QWidget::resizeEvent(evento);
     colocarBoton();
+}
+
+void PaginaInicialInicializado::showEvent(QShowEvent* evento)
+{
+    QWidget::showEvent(evento);
+    // Straight after unlocking, typing searches.
+    if (!_mostrada) {
+        _mostrada = true;
+        _busqueda->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera)
+{
+    esperaDeBloqueo = espera;
 }
 
 } // namespace arcavo

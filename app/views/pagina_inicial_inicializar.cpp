@@ -64,14 +64,13 @@ void PaginaInicialInicializar::_descifrar()
         _estado.baseDeDatosActual().inicializar(_estado.rutaDeDirectorioDeIconos());
         // The start page now shows the home view and lets this one go.
         _estado.anunciarCambio();
+    } catch (const ErrorDeClave& error) {
+        ponerMensaje(error.texto());
     } catch (const std::exception& error) {
-        const QString descripcion = textoDeError(error);
-        QString mensaje = QStringLiteral("[84579436] No se pudo descifrar");
-        if (descripcion.contains(QStringLiteral("no válida")))
-            mensaje = descripcion;
-        else
-            qCDebug(registroArcavo).noquote() << "[84579436] " + descripcion;
-        ponerMensaje(mensaje);
+        // Told apart by kind, never by words in the text: a damaged file's
+        // own message ("... no válida: 33") is no wrong password.
+        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
+        ponerMensaje(QStringLiteral("[84579436] No se pudo descifrar"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QWindow>
 
 #include <cstdio>
@@ -28,6 +29,11 @@ void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString&
     }
 }
 
+// Start-up timing: silent unless "arcavo.inicio.info=true" is in the logging
+// rules, and kept in release builds (only debug lines are compiled out), so the
+// start benchmark can time the build that users run.
+Q_LOGGING_CATEGORY(registroDeInicio, "arcavo.inicio", QtWarningMsg)
+
 // Notes in the development log when the window has drawn its first frame:
 // right after the first paint pass, which ends with the frame on screen.
 class PrimerFotograma : public QObject {
@@ -41,6 +47,7 @@ protected:
             qApp->removeEventFilter(this);
             QMetaObject::invokeMethod(this, [this] {
                 qCDebug(registroArcavo) << "Primer fotograma de la ventana";
+                qCInfo(registroDeInicio) << "Primer fotograma de la ventana";
                 deleteLater();
             }, Qt::QueuedConnection);
         }
@@ -58,6 +65,13 @@ extern "C" __attribute__((visibility("default"))) int arcavo_app_main(int argc, 
     static int argumentos = 1;
     static char nombre[] = "arcavo";
     static char* vector[] = {nombre, nullptr};
+
+    // The development log stays off unless ARCAVO_REGISTRO=1 asks for it, in
+    // every build; when on, it goes to standard error, never to the system
+    // journal where Qt would send it when standard error is no terminal.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
+        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
 
     const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
     QApplication aplicacion(argumentos, vector);

@@ -36,6 +36,11 @@ const std::vector<Definicion>& definiciones()
         {QLatin1StringView("mostrar"), 1, QLatin1StringView("ID"), {{QLatin1StringView("campo"), true}}},
         {QLatin1StringView("agregar"), 0, {}, opcionesDeEntrada},
         {QLatin1StringView("editar"), 1, QLatin1StringView("ID"), opcionesDeEntrada},
+        {QLatin1StringView("importar"), 1, QLatin1StringView("ARCHIVO"), {}},
+        {QLatin1StringView("exportar"), 0, {}, {{QLatin1StringView("formato"), true}}},
+        {QLatin1StringView("buscar"), 1, QLatin1StringView("TEXTO"), {}},
+        {QLatin1StringView("eliminar"), 1, QLatin1StringView("ID"), {}},
+        {QLatin1StringView("generar"), 0, {}, {{QLatin1StringView("longitud"), true}, {QLatin1StringView("sin-simbolos"), false}}},
     };
     return lista;
 }
@@ -118,11 +123,13 @@ Orden analizarArgumentos(const QStringList& argumentos)
         if (orden.valores.contains(nombre) || orden.banderas.contains(nombre))
             throw ErrorDeUso(QStringLiteral("La opción «--%1» aparece más de una vez.").arg(nombre), orden.comando);
         if (!opcion->conValor) {
-            if (igual >= 0)
+            if (igual >= 0 && nombre == QLatin1String("clave"))
                 throw ErrorDeUso(QStringLiteral("La opción «--%1» no lleva valor: la contraseña se lee de la "
                                                 "entrada, nunca de los argumentos.")
                                      .arg(nombre),
                                  orden.comando);
+            if (igual >= 0)
+                throw ErrorDeUso(QStringLiteral("La opción «--%1» no lleva valor.").arg(nombre), orden.comando);
             orden.banderas.insert(nombre);
         } else if (igual >= 0) {
             orden.valores.insert(nombre, argumento.mid(igual + 1));

@@ -1,18 +1,20 @@
 // listar: one line per element, tab-separated, in vault order.
 #include "comandos.h"
 #include "texto.h"
+#include "texto_visible.h"
 
 namespace arcavo::cli {
 
 namespace {
 
-// A tab or line break inside a title would split its line or its columns.
+// A tab or line break inside a title would split its line or its columns;
+// any other control character is shown as a mark.
 QString enUnaLinea(QString titulo)
 {
     for (QChar& c : titulo)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
-    return titulo;
+    return textoVisible(std::move(titulo), false);
 }
 
 } // namespace
@@ -22,20 +24,23 @@ void listar(Contexto& contexto)
     const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     QByteArray& salida = contexto.salida;
     salida.reserve(qsizetype(elementos.size()) * 64);
-    for (std::size_t i = 0; i < elementos.size(); ++i) {
-        const Elemento& elemento = elementos[i];
-        salida += QByteArray::number(qulonglong(i + 1));
-        salida += '\t';
-        if (elemento.entrada)
-            anexarUtf8(salida, elemento.entrada->identificador);
-        else if (elemento.grupoDeEntradas)
-            anexarUtf8(salida, elemento.grupoDeEntradas->identificador);
-        salida += '\t';
-        anexarUtf8(salida, textoDeTipo(elemento.tipo()));
-        salida += '\t';
-        anexarUtf8(salida, enUnaLinea(elemento.titulo()));
-        salida += '\n';
-    }
+    for (std::size_t i = 0; i < elementos.size(); ++i)
+        anexarLineaDeListado(salida, i, elementos[i]);
+}
+
+void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& elemento)
+{
+    salida += QByteArray::number(qulonglong(i + 1));
+    salida += '\t';
+    if (elemento.entrada)
+        anexarUtf8(salida, elemento.entrada->identificador);
+    else if (elemento.grupoDeEntradas)
+        anexarUtf8(salida, elemento.grupoDeEntradas->identificador);
+    salida += '\t';
+    anexarUtf8(salida, textoDeTipo(elemento.tipo()));
+    salida += '\t';
+    anexarUtf8(salida, enUnaLinea(elemento.titulo()));
+    salida += '\n';
 }
 
 } // namespace arcavo::cli

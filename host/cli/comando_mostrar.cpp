@@ -4,6 +4,7 @@
 #include "consola.h"
 #include "eleccion.h"
 #include "texto.h"
+#include "texto_visible.h"
 
 namespace arcavo::cli {
 
@@ -13,12 +14,13 @@ namespace {
 const QString claveOculta = QStringLiteral("••••••••");
 
 // "nombre: valor"; the further lines of a value are indented, so that every
-// line that starts at the margin starts a field.
+// line that starts at the margin starts a field. Other control characters
+// (a carriage return too, which would write over the line) show as marks.
 void anexarCampo(QByteArray& salida, QLatin1StringView nombre, const QString& valor)
 {
     salida += QByteArray(nombre.data(), nombre.size());
     salida += ": ";
-    QString sangrado = valor;
+    QString sangrado = textoVisible(valor, true);
     sangrado.replace(QLatin1Char('\n'), QLatin1String("\n  "));
     anexarUtf8(salida, sangrado);
     salida += '\n';
@@ -39,6 +41,7 @@ void mostrar(Contexto& contexto)
         entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(), contexto.orden.posicionales.first());
     QByteArray& salida = contexto.salida;
     if (soloUno) {
+        // Exact, for scripts: the one field as stored.
         anexarUtf8(salida, entrada.*(*soloUno));
         return;
     }

@@ -30,6 +30,8 @@ public:
     const Orden& orden;
     FuenteDeSecretos& secretos;
     QByteArray salida;
+    // Standard error of a command that succeeds: a warning, never a secret.
+    QByteArray aviso;
     // Cleared when the process ends right after the command: the vault read
     // is then left to the operating system instead of being freed entry by
     // entry.
@@ -44,5 +46,14 @@ void listar(Contexto& contexto);
 void mostrar(Contexto& contexto);
 void agregar(Contexto& contexto);
 void editar(Contexto& contexto);
+void importar(Contexto& contexto);
+void exportar(Contexto& contexto);
+void buscar(Contexto& contexto);
+void eliminar(Contexto& contexto);
+void generar(Contexto& contexto);
+
+// One line of listar for the element at index i: position from 1,
+// identifier, kind and title, tab-separated.
+void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& elemento);
 
 } // namespace arcavo::cli

@@ -32,10 +32,10 @@ QStringList argumentosDeWindows()
     return argumentos;
 }
 
-void escribirEnWindows(std::FILE* flujo, const QByteArray& bytes)
+bool escribirEnWindows(std::FILE* flujo, const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return;
+        return true;
     HANDLE destino = GetStdHandle(flujo == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     DWORD modo = 0;
     if (GetConsoleMode(destino, &modo)) {
@@ -45,13 +45,14 @@ void escribirEnWindows(std::FILE* flujo, const QByteArray& bytes)
         constexpr std::size_t trozo = 8192;
         for (std::size_t desde = 0; desde < ancho.size(); desde += trozo) {
             DWORD escritos = 0;
-            WriteConsoleW(destino, ancho.data() + desde, DWORD(std::min(trozo, ancho.size() - desde)),
-                          &escritos, nullptr);
+            if (!WriteConsoleW(destino, ancho.data() + desde, DWORD(std::min(trozo, ancho.size() - desde)),
+                               &escritos, nullptr))
+                return false;
         }
-        return;
+        return true;
     }
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo);
-    std::fflush(flujo);
+    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo) == std::size_t(bytes.size());
+    return std::fflush(flujo) == 0 && escritos;
 }
 
 } // namespace arcavo::cli

@@ -17,7 +17,8 @@ void prepararFlujosDeWindows();
 // The program's arguments, without its own name.
 QStringList argumentosDeWindows();
 
-// `bytes` (UTF-8) to standard output or error.
-void escribirEnWindows(std::FILE* flujo, const QByteArray& bytes);
+// `bytes` (UTF-8) to standard output or error; false when they did not all
+// get there.
+bool escribirEnWindows(std::FILE* flujo, const QByteArray& bytes);
 
 } // namespace arcavo::cli

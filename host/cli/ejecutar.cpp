@@ -29,6 +29,16 @@ void despachar(Contexto& contexto)
         mostrar(contexto);
     else if (comando == QLatin1String("agregar"))
         agregar(contexto);
+    else if (comando == QLatin1String("importar"))
+        importar(contexto);
+    else if (comando == QLatin1String("exportar"))
+        exportar(contexto);
+    else if (comando == QLatin1String("buscar"))
+        buscar(contexto);
+    else if (comando == QLatin1String("eliminar"))
+        eliminar(contexto);
+    else if (comando == QLatin1String("generar"))
+        generar(contexto);
     else
         editar(contexto);
 }
@@ -59,11 +69,13 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bo
         return fallar(fallo, lineas(error.mensaje));
     } catch (const ErrorDeUso& error) {
         return fallar(usoIncorrecto, lineas(error.mensaje) + '\n' + aUtf8(textoDeUso(error.comando)));
+    } catch (const ErrorParaMostrar& error) {
+        return fallar(fallo, lineas(error.texto()));
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "[5732045872] " + textoDeError(error);
         return fallar(fallo, lineas(QStringLiteral("[5732045872] Ocurrió un error")));
     }
-    return {exito, std::move(contexto.salida), {}};
+    return {exito, std::move(contexto.salida), std::move(contexto.aviso)};
 }
 
 } // namespace arcavo::cli

@@ -21,8 +21,11 @@ void descartar(QtMsgType tipo, const QMessageLogContext& contexto, const QString
 
 void encauzarRegistro()
 {
-    if (qEnvironmentVariable("ARCAVO_REGISTRO") == QLatin1String("1"))
+    if (qEnvironmentVariable("ARCAVO_REGISTRO") == QLatin1String("1")) {
+        // Asked for: to standard error, never to the system journal.
+        qputenv("QT_FORCE_STDERR_LOGGING", "1");
         return;
+    }
     // Switched off at the category, so its lines are not even formatted.
     QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
     manejadorDeQt = qInstallMessageHandler(descartar);

@@ -1,5 +1,6 @@
 #include "secretos.h"
 
+#include "consola.h"
 #include "terminal.h"
 
 #include <algorithm>
@@ -9,11 +10,20 @@ namespace arcavo::cli {
 namespace {
 
 // The bytes are cleared once decoded, so the secret is not left behind in
-// freed memory more often than necessary.
+// freed memory more often than necessary. Bytes that are not UTF-8 are
+// refused: replaced by U+FFFD, different passwords would give one key.
 QString decodificarYBorrar(QByteArray& bytes)
 {
     QString texto = QString::fromUtf8(bytes);
+    // Only valid UTF-8 comes back unchanged from the round trip.
+    QByteArray otraVez = texto.toUtf8();
+    const bool valido = otraVez == bytes;
+    std::fill(otraVez.begin(), otraVez.end(), '\0');
     std::fill(bytes.begin(), bytes.end(), '\0');
+    if (!valido) {
+        std::fill(texto.begin(), texto.end(), QChar(u'\0'));
+        throw Fallo(QStringLiteral("Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos."));
+    }
     return texto;
 }
 

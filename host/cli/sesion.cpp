@@ -42,15 +42,21 @@ void Sesion::desbloquear(FuenteDeSecretos& secretos)
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
     claveMaestra = *clave;
+    // A vault file that is not there needs no lock: its read fails anyway.
+    try {
+        if (QFileInfo::exists(_estado->rutaDeBaseDeDatosPrincipal()))
+            _bloqueo = std::make_unique<Bloqueo>(_estado->rutaDeBaseDeDatosPrincipal());
+    } catch (const ErrorParaMostrar& error) {
+        throw Fallo(error.texto());
+    }
     prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
     try {
         _estado->baseDeDatosActual().inicializar(_estado->rutaDeDirectorioDeIconos());
         _estado->anunciarCambio();
+    } catch (const ErrorDeClave& error) {
+        throw Fallo(error.texto());
     } catch (const std::exception& error) {
-        const QString texto = textoDeError(error);
-        if (texto.contains(u"no válida"))
-            throw Fallo(texto);
-        qCDebug(registroArcavo).noquote() << "[84579436] " + texto;
+        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
         throw Fallo(QStringLiteral("[84579436] No se pudo descifrar"));
     }
 }
@@ -60,6 +66,11 @@ void Sesion::deshacerArranque()
     if (!_estado->configuracion().archivoCreado)
         return;
     QFile::remove(_estado->rutaDeConfiguracion());
+    if (!_habiaCarpetaDeDatos) {
+        // A lock file this start-up made goes with the folder it made.
+        _bloqueo.reset();
+        QFile::remove(Bloqueo::rutaDelBloqueo(_estado->rutaDeBaseDeDatosPrincipal()));
+    }
     if (!_habiaCarpetaDeDatos)
         QDir().rmdir(QFileInfo(_estado->rutaDeConfiguracion()).absolutePath()); // only when empty
 }

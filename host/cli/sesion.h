@@ -2,6 +2,7 @@
 // start-up checks and the unlock that every command but crear goes through.
 #pragma once
 
+#include "bloqueo.h"
 #include "estado_general.h"
 
 #include <memory>
@@ -23,9 +24,11 @@ public:
     void comprobarArranque() const;
     // Fails when no vault is registered yet.
     void exigirBovedaRegistrada() const;
-    // Asks for the master password and reads the vault with it, as the unlock
-    // view does: "Contraseña no válida" is shown as it is, any other failure
-    // as "[84579436] No se pudo descifrar".
+    // Asks for the master password, takes the vault's lock and reads the
+    // vault, as the unlock view does: a wrong password is shown as
+    // "Contraseña no válida", any other failure to read as "[84579436] No se
+    // pudo descifrar". The lock is held until the session ends, so nothing
+    // changes the file between this read and the command's save.
     void desbloquear(FuenteDeSecretos& secretos);
 
     // After a failed command: removes the configuration file that this
@@ -36,6 +39,7 @@ public:
 private:
     bool _habiaCarpetaDeDatos;
     std::unique_ptr<EstadoGeneral> _estado;
+    std::unique_ptr<Bloqueo> _bloqueo;
 };
 
 } // namespace arcavo::cli

@@ -15,6 +15,11 @@ actual: la misma que abre el programa de escritorio iniciado en ese directorio.
   mostrar    Muestra los campos de una entrada, o uno solo.
   agregar    Agrega una entrada nueva.
   editar     Cambia los campos indicados de una entrada.
+  importar   Agrega las entradas de una exportación de otro programa.
+  exportar   Escribe todas las entradas en CSV o JSON, sin cifrar.
+  buscar     Muestra, como listar, los elementos que coinciden con un texto.
+  eliminar   Elimina una entrada.
+  generar    Escribe una contraseña nueva (no necesita base de datos).
 
 Las contraseñas nunca van en los argumentos. En un terminal se piden sin eco;
 si la entrada estándar no es un terminal, la contraseña maestra es su primera
@@ -74,6 +79,54 @@ Cambia solo los campos indicados de la entrada ID (identificador o posición);
 el identificador y la posición no cambian.
 )";
 
+const char* const importar = R"(Uso: arcavo-cli importar ARCHIVO
+
+Agrega al final de la base de datos, en un solo guardado, las entradas del
+archivo, y escribe cuántas entradas y grupos agregó. El formato se reconoce
+por el contenido, no por el nombre:
+
+  - XML de KeePass 2 (exportación sin cifrar «KeePass XML (2.x)»).
+  - JSON de Bitwarden sin cifrar.
+  - CSV con fila de títulos (KeePassXC, Bitwarden, Chrome, Edge, Firefox o
+    el de «arcavo-cli exportar»), en UTF-8 con o sin BOM.
+
+Cada carpeta o grupo del archivo pasa a ser un grupo con su ruta por título.
+Si el archivo no se puede importar, no cambia nada.
+)";
+
+const char* const exportar = R"(Uso: arcavo-cli exportar [--formato csv|json]
+
+Escribe todas las entradas en la salida estándar, SIN CIFRAR, con las
+columnas grupo, titulo, nombreDeUsuario, clave, correoElectronico, url y notas.
+
+  --formato F  csv (predeterminado: fila de títulos y comillas de RFC 4180) o
+               json (una lista de objetos con esas claves).
+)";
+
+const char* const buscar = R"(Uso: arcavo-cli buscar TEXTO
+
+Muestra, con el formato de «arcavo-cli listar» y su posición en la base de
+datos, los elementos en los que aparece cada palabra de TEXTO: en el título,
+el nombre de usuario, la dirección URL o el correo de una entrada, o en el
+título de un grupo. No distingue mayúsculas ni acentos («nandu» encuentra
+«Banco Ñandú»).
+)";
+
+const char* const eliminar = R"(Uso: arcavo-cli eliminar ID
+
+Elimina la entrada ID (identificador o posición en «arcavo-cli listar») y
+guarda la base de datos.
+)";
+
+const char* const generar = R"(Uso: arcavo-cli generar [--longitud N] [--sin-simbolos]
+
+Escribe una contraseña nueva: letras, cifras y símbolos elegidos al azar con
+el generador criptográfico de OpenSSL. No usa ninguna base de datos.
+
+  --longitud N    Número de caracteres, de 1 a 4096 (20 si no se indica).
+  --sin-simbolos  Solo letras y cifras.
+)";
+
 } // namespace
 
 QString textoDeUso(const QString& comando)
@@ -88,6 +141,16 @@ QString textoDeUso(const QString& comando)
         return QString::fromUtf8(agregar) + QString::fromUtf8(opcionesDeEntrada);
     if (comando == QLatin1String("editar"))
         return QString::fromUtf8(editar) + QString::fromUtf8(opcionesDeEntrada);
+    if (comando == QLatin1String("importar"))
+        return QString::fromUtf8(importar);
+    if (comando == QLatin1String("exportar"))
+        return QString::fromUtf8(exportar);
+    if (comando == QLatin1String("buscar"))
+        return QString::fromUtf8(buscar);
+    if (comando == QLatin1String("eliminar"))
+        return QString::fromUtf8(eliminar);
+    if (comando == QLatin1String("generar"))
+        return QString::fromUtf8(generar);
     return QString::fromUtf8(general);
 }
 

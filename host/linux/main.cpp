@@ -2,9 +2,12 @@
 // data/app.so from the program's own folder and runs its entry point with
 // the program's arguments (without its own path).
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,28 +16,38 @@ namespace {
 
 using EntryPoint = int (*)(int, char**, void*);
 
-// The folder of the running executable, whatever the working directory.
-std::string programFolder(const char* argv0)
+// The folder of the running executable, as the kernel knows it; empty when
+// it cannot be told. Neither argv[0] nor the working directory is trusted:
+// either could make the program load a library planted elsewhere.
+std::string programFolder()
 {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string program;
-    if (length > 0) {
-        program.assign(path, size_t(length));
-    } else if (argv0 && realpath(argv0, path)) {
-        program = path;
-    } else {
-        return ".";
-    }
+    if (length <= 0)
+        return {};
+    const std::string program(path, size_t(length));
     const size_t slash = program.rfind('/');
-    return slash == std::string::npos ? "." : program.substr(0, slash);
+    if (program.front() != '/' || slash == std::string::npos)
+        return {};
+    return program.substr(0, slash);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string library = programFolder(argc > 0 ? argv[0] : nullptr) + "/data/app.so";
+    // A crash (a favicon decoder, say) must not leave the decrypted vault or
+    // the master password in a core file.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit noCoreFile{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFile);
+
+    const std::string folder = programFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "arcavo: cannot tell the folder of the program\n");
+        return 1;
+    }
+    const std::string library = folder + "/data/app.so";
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "arcavo: cannot load the application library %s: %s\n", library.c_str(), dlerror());

@@ -26,7 +26,7 @@ void ApplyFrameTheme(HWND window) {
 }
 
 void EnableFrameDpiScaling(HWND window) {
-  HMODULE user32 = LoadLibraryW(L"User32.dll");
+  HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!user32) {
     return;
   }

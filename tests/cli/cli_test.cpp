@@ -8,6 +8,7 @@
 #include "estado_general.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,62 @@ TEST_F(CliTest, UnlockFailuresChangeNothing)
         EXPECT_EQ(cli({"listar"}, maestra + " \n").codigo, 0);
         EXPECT_EQ(archivos(), antes);
     }
+}
+
+TEST_F(CliTest, DamagedVaultIsNoWrongPassword)
+{
+    crearBoveda();
+    agregar({"--titulo", "Una"});
+    const QByteArray completa = *leerArchivo(dir.ruta(rutaBoveda));
+    // 33 bytes: the cipher's own text ("... no válida: 33") stays in the log.
+    escribirArchivo(dir.ruta(rutaBoveda), completa.left(33));
+    const SalidaDeCli salida = cli({"listar"}, maestra + '\n');
+    EXPECT_EQ(salida.codigo, 1);
+    EXPECT_EQ(salida.error, "[84579436] No se pudo descifrar\n");
+}
+
+TEST_F(CliTest, InputThatIsNotUtf8IsRefused)
+{
+    crearBoveda();
+    const auto antes = archivos();
+    const struct {
+        const char* nombre;
+        QStringList argumentos;
+        QByteArray entrada;
+    } casos[] = {
+        {"Latin-1 master password", {"listar"}, "contrase\xf1" "a\n"},
+        {"Latin-1 entry password", {"agregar", "--titulo", "x", "--clave"}, maestra + "\ncontrase\xf1" "a\n"},
+        {"lone continuation byte", {"listar"}, "\x80\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const SalidaDeCli salida = cli(caso.argumentos, caso.entrada);
+        EXPECT_EQ(salida.codigo, 1);
+        EXPECT_EQ(salida.error, "Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos.\n");
+        EXPECT_EQ(archivos(), antes);
+    }
+}
+
+TEST_F(CliTest, FileSizeLimitFailsTheSaveAndKeepsTheVault)
+{
+    crearBoveda();
+    for (const char* titulo : {"Uno", "Dos", "Tres"})
+        agregar({"--titulo", titulo});
+    const auto antes = archivos();
+    // As a full disk or a quota refuses the write; SIGXFSZ ignored, so the
+    // write fails with EFBIG instead of killing the program.
+    QProcess proceso;
+    proceso.setWorkingDirectory(dir.ruta());
+    proceso.start(QStringLiteral("/bin/bash"),
+                  {"-c", QStringLiteral("trap '' XFSZ; ulimit -f 0; exec '%1' agregar --titulo Otro").arg(ARCAVO_CLI)});
+    ASSERT_TRUE(proceso.waitForStarted(10000));
+    proceso.write(maestra + '\n');
+    proceso.closeWriteChannel();
+    ASSERT_TRUE(proceso.waitForFinished(60000));
+    EXPECT_EQ(proceso.exitCode(), 1);
+    EXPECT_EQ(proceso.readAllStandardOutput(), "");
+    EXPECT_EQ(proceso.readAllStandardError(), "[5732045872] Ocurrió un error\n");
+    EXPECT_EQ(archivos(), antes);
 }
 
 TEST_F(CliTest, StartUpProblemsAreReported)

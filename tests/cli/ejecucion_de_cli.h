@@ -36,6 +36,8 @@ public:
     void escribir(const QByteArray& bytes);
     // Reads what is left and gives the exit code.
     int terminar();
+    // The running program's process id.
+    pid_t proceso() const { return _proceso; }
     // Everything the terminal showed so far, echo included.
     const QByteArray& pantalla() const { return _pantalla; }
 

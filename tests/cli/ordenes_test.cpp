@@ -3,6 +3,7 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "ejecutar.h"
+#include "generador_de_claves.h"
 #include "registro_capturado.h"
 #include "secretos.h"
 
@@ -61,7 +62,7 @@ TEST_F(OrdenesTest, FailedRegistrationRemovesTheNewVaultFile)
         EXPECT_EQ(resultado.codigo, 1);
         EXPECT_EQ(resultado.error, "[579203561] Ocurrió un error inesperado.\n");
     }
-    EXPECT_EQ(dir.nombres("datos"), QStringList{"arcavo.arccf"});
+    EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd.bloqueo"}));
     EXPECT_EQ(archivo("datos/arcavo.arccf"), vacia);
     EXPECT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
 }
@@ -86,9 +87,100 @@ TEST_F(OrdenesTest, FailedSaveLeavesTheVaultAsItWas)
         EXPECT_EQ(resultado.error, "[5732045872] Ocurrió un error\n");
         EXPECT_EQ(resultado.salida, "");
         EXPECT_EQ(archivo("datos/principal.arcbd"), boveda);
-        EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd"}));
+        EXPECT_EQ(dir.nombres("datos"), (QStringList{"arcavo.arccf", "principal.arcbd", "principal.arcbd.bloqueo"}));
     }
     EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
     for (const char* secreto : {"clave-guardada", "otra-clave-nueva", "clave maestra de prueba"})
         EXPECT_FALSE(registro.contiene(QString::fromUtf8(secreto))) << registro.todo().toStdString();
+}
+
+TEST_F(OrdenesTest, BuscarMatchesAsTheHomeViewDoesInListarsFormat)
+{
+    escribirArchivo(dir.ruta("datos/arcavo.arccf"), R"({"basesDeDatos":[{"ruta":"x"}]})");
+    escribirBoveda(dir.ruta("datos/principal.arcbd"), QString::fromUtf8(maestra),
+                   R"({"elementos":[)"
+                   R"({"tipo":"entrada","entrada":{"identificador":"AAAAAA","grupo":"","titulo":"Banco Ñandú","nombreDeUsuario":"maria","clave":"c","correoElectronico":"","url":"","notas":"nandu"},"grupoDeEntradas":null},)"
+                   R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"GGGGGG","titulo":"Trabajo"}},)"
+                   R"({"tipo":"entrada","entrada":{"identificador":"BBBBBB","grupo":"","titulo":"Foro","nombreDeUsuario":"Trabajo","clave":"","correoElectronico":"","url":"https://foro.example","notas":""},"grupoDeEntradas":null}]})");
+    struct Caso {
+        const char* texto;
+        QByteArray salida;
+    };
+    const Caso casos[] = {
+        {"nandu", "1\tAAAAAA\tentrada\tBanco Ñandú\n"},
+        {"TRABAJO", "2\tGGGGGG\tgrupoDeEntradas\tTrabajo\n3\tBBBBBB\tentrada\tForo\n"},
+        {"foro.example trabajo", "3\tBBBBBB\tentrada\tForo\n"},
+        {"nada", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const Resultado resultado = ordenar({"buscar", QString::fromUtf8(caso.texto)}, maestra + '\n');
+        EXPECT_EQ(resultado.codigo, 0) << resultado.error.toStdString();
+        EXPECT_EQ(resultado.salida, caso.salida);
+    }
+}
+
+TEST_F(OrdenesTest, EliminarRemovesOneEntryAndSaves)
+{
+    ASSERT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    for (const char* titulo : {"Uno", "Dos"})
+        ASSERT_EQ(ordenar({"agregar", "--titulo", titulo}, maestra + '\n').codigo, 0);
+
+    const Resultado eliminada = ordenar({"eliminar", "1"}, maestra + '\n');
+    EXPECT_EQ(eliminada.codigo, 0) << eliminada.error.toStdString();
+    EXPECT_EQ(eliminada.salida, "");
+    const Resultado lista = ordenar({"listar"}, maestra + '\n');
+    EXPECT_TRUE(lista.salida.startsWith("1\t")) << lista.salida.toStdString();
+    EXPECT_TRUE(lista.salida.endsWith("\tentrada\tDos\n")) << lista.salida.toStdString();
+    EXPECT_EQ(lista.salida.count('\n'), 1);
+
+    const QByteArray antes = archivo("datos/principal.arcbd");
+    const Resultado falta = ordenar({"eliminar", "ZZZZZZ"}, maestra + '\n');
+    EXPECT_EQ(falta.codigo, 1);
+    EXPECT_EQ(falta.error, "No hay ninguna entrada con el identificador o la posición «ZZZZZZ».\n");
+    {
+        EscriturasQueFallan fallo(0);
+        const Resultado fallida = ordenar({"eliminar", "1"}, maestra + '\n');
+        EXPECT_EQ(fallida.codigo, 1);
+        EXPECT_EQ(fallida.error, "[5732045872] Ocurrió un error\n");
+    }
+    EXPECT_EQ(archivo("datos/principal.arcbd"), antes);
+    EXPECT_EQ(ordenar({"eliminar"}, maestra + '\n').codigo, 2);
+}
+
+TEST_F(OrdenesTest, GenerarPrintsOnePasswordWithoutAVault)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList argumentos;
+        int longitud;
+        bool simbolos;
+    };
+    const Caso casos[] = {
+        {"default", {"generar"}, 20, true},
+        {"length", {"generar", "--longitud", "64"}, 64, true},
+        {"no symbols", {"generar", "--sin-simbolos", "--longitud=12"}, 12, false},
+        {"one", {"generar", "--longitud", "1"}, 1, true},
+    };
+    const QString simbolos = alfabetoDeClaves(true).mid(alfabetoDeClaves(false).size());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const Resultado resultado = ordenar(caso.argumentos, {});
+        EXPECT_EQ(resultado.codigo, 0) << resultado.error.toStdString();
+        ASSERT_TRUE(resultado.salida.endsWith('\n'));
+        const QString clave = QString::fromUtf8(resultado.salida.chopped(1));
+        EXPECT_EQ(clave.size(), caso.longitud);
+        if (!caso.simbolos) {
+            for (QChar c : clave)
+                EXPECT_FALSE(simbolos.contains(c));
+        }
+    }
+    for (const char* mala : {"0", "-3", "diez", "4097"}) {
+        SCOPED_TRACE(mala);
+        const Resultado resultado = ordenar({"generar", "--longitud", mala}, {});
+        EXPECT_EQ(resultado.codigo, 2);
+        EXPECT_TRUE(resultado.error.startsWith("La longitud debe ser un número entero de 1 a 4096."));
+    }
+    // Nothing was created in the working directory.
+    EXPECT_EQ(dir.nombres(), QStringList());
 }

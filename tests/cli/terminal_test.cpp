@@ -3,6 +3,8 @@
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace arcavo::pruebas;
@@ -55,4 +57,21 @@ TEST(CliEnTerminalTest, PasswordsAreTypedWithoutEcho)
     // Only the stored password is shown, exactly once, without a line end.
     EXPECT_TRUE(mostrar.pantalla().endsWith("mismo-secreto")) << mostrar.pantalla().toStdString();
     EXPECT_FALSE(mostrar.pantalla().contains(maestra));
+}
+
+TEST(CliEnTerminalTest, WaitingForAPasswordTheProgramCannotLeaveACoreFile)
+{
+    DirectorioTemporal dir;
+    CliEnTerminal crear({"crear"});
+    ASSERT_TRUE(crear.esperar("Establezca una contraseña maestra: ")) << crear.pantalla().toStdString();
+    // Read while the program waits for the secret, the moment a crash would
+    // put it in a core file.
+    QFile limites(QStringLiteral("/proc/%1/limits").arg(crear.proceso()));
+    ASSERT_TRUE(limites.open(QIODevice::ReadOnly));
+    const QByteArray texto = limites.readAll();
+    const qsizetype linea = texto.indexOf("Max core file size");
+    ASSERT_GE(linea, 0);
+    EXPECT_EQ(texto.mid(linea, texto.indexOf('\n', linea) - linea).simplified(), "Max core file size 0 0 bytes");
+    crear.escribir("\x04");
+    crear.terminar();
 }

@@ -1,10 +1,12 @@
 // The built program as a user runs it: a real X server (Xvfb, started here),
 // keys and pointer from xdotool, the files on disk and the exit code.
 #include <QByteArray>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -74,6 +76,8 @@ protected:
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("DISPLAY"), x.pantalla);
+        // The checks read the development log, which is off unless asked for.
+        e.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         e.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         e.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -141,6 +145,21 @@ protected:
         EXPECT_EQ(arcavo.exitCode(), 0) << arcavo.readAllStandardError().toStdString();
     }
 
+    // The X clipboard's text, read by this process as another program would.
+    QString portapapeles()
+    {
+        static QGuiApplication* aplicacion = [this] {
+            static int argc = 3;
+            static QByteArray pantalla = x.pantalla.toLocal8Bit();
+            static char* argv[] = {const_cast<char*>("prueba"), const_cast<char*>("-display"), pantalla.data(), nullptr};
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            return new QGuiApplication(argc, argv);
+        }();
+        (void)aplicacion;
+        QCoreApplication::processEvents();
+        return QGuiApplication::clipboard()->text();
+    }
+
     qint64 tamanoDe(const QString& nombre) const { return QFileInfo(carpeta.filePath("datos/" + nombre)).size(); }
 
     static ServidorX x;
@@ -172,19 +191,67 @@ TEST_F(ArcavoTest, FirstStartCreatesTheVaultAndTheNextOneUnlocksIt)
     tecla(QStringLiteral("Return"));
     QThread::msleep(500);
 
-    // The open vault takes a new entry: the add button, a title, then
-    // Tab to "Guardar" past the six other fields and "Cancelar".
+    // The open vault takes a new entry: the add button, a title, then Tab
+    // to "Guardar" past the six other fields, the password's two buttons
+    // and "Cancelar".
     xdotool({"mousemove", "--window", ventana, "456", "676", "click", "1"});
     QThread::msleep(800);
     xdotool({"mousemove", "--window", ventana, "250", "650"});
     teclear(QStringLiteral("Primera"));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 10; ++i)
         tecla(QStringLiteral("Tab"));
     tecla(QStringLiteral("Return"));
     EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") > 32; })) << "the entry was not saved";
     cerrar();
     esperarSalidaCorrecta();
     EXPECT_TRUE(arcavo.readAllStandardError().contains("Guardando entrada... "));
+}
+
+// arcavo-cli with the lines as its standard input, in the test's folder.
+QByteArray cli(const QString& carpeta, const QStringList& argumentos, const QByteArray& entrada)
+{
+    QProcess p;
+    p.setWorkingDirectory(carpeta);
+    p.start(QStringLiteral(ARCAVO_CLI), argumentos);
+    p.write(entrada);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << argumentos.join(' ').toStdString() << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
+{
+    const QByteArray maestra = "clave de prueba\n";
+    cli(carpeta.path(), {"crear"}, maestra + maestra);
+    cli(carpeta.path(), {"agregar", "--titulo", "Correo", "--usuario", "jose"}, maestra);
+    cli(carpeta.path(), {"agregar", "--titulo", "Banco Ñandú", "--clave"}, maestra + "secreto del banco\n");
+
+    iniciar();
+    teclear(QStringLiteral("clave de prueba"));
+    tecla(QStringLiteral("Return"));
+    QThread::msleep(800);
+    // The search bar has the focus: the query filters the list to the bank,
+    // Down goes to its row, Shift+F10 opens its menu on "Copiar contraseña".
+    teclear(QStringLiteral("nandu"));
+    tecla(QStringLiteral("Down"));
+    tecla(QStringLiteral("shift+F10"));
+    QThread::msleep(400);
+    tecla(QStringLiteral("Return"));
+    EXPECT_TRUE(esperar([&] { return portapapeles() == QStringLiteral("secreto del banco"); }, 5000))
+        << portapapeles().toStdString();
+
+    // The same menu's last option deletes the entry, saved at once.
+    tecla(QStringLiteral("shift+F10"));
+    QThread::msleep(400);
+    tecla(QStringLiteral("End"));
+    tecla(QStringLiteral("Return"));
+    EXPECT_TRUE(esperar([&] { return !cli(carpeta.path(), {"listar"}, maestra).contains("Banco"); }, 5000));
+    EXPECT_TRUE(cli(carpeta.path(), {"listar"}, maestra).contains("\tCorreo\n"));
+    cerrar();
+    esperarSalidaCorrecta();
+    // Quitting cleared the clipboard of the copy.
+    EXPECT_EQ(portapapeles(), QString());
 }
 
 TEST(ArcavoSinVentana, MissingApplicationLibraryFailsWithExitCodeOne)
@@ -213,6 +280,46 @@ TEST(ArcavoSinVentana, NoDisplayFailsWithExitCodeOne)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardError().contains("no se pudo crear la ventana"));
+}
+
+TEST(ArcavoRegistroTest, DevelopmentLogIsOffUnlessAskedFor)
+{
+    // Started as scripts/run starts it, with standard error a pipe: the log
+    // appears only with ARCAVO_REGISTRO=1, and then on standard error.
+    const auto ejecutar = [](bool registro, qint64 esperaMinima) {
+        QTemporaryDir dir;
+        QProcess proceso;
+        proceso.setWorkingDirectory(dir.path());
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        entorno.remove(QStringLiteral("QT_LOGGING_RULES"));
+        entorno.remove(QStringLiteral("ARCAVO_REGISTRO"));
+        if (registro)
+            entorno.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
+        proceso.setProcessEnvironment(entorno);
+        QElapsedTimer reloj;
+        reloj.start();
+        proceso.start(programa, {});
+        EXPECT_TRUE(proceso.waitForStarted(10000));
+        QByteArray error;
+        esperar([&] {
+            proceso.waitForReadyRead(50);
+            error += proceso.readAllStandardError();
+            return error.contains("Primer fotograma") || (!registro && reloj.elapsed() > esperaMinima)
+                || proceso.state() == QProcess::NotRunning;
+        });
+        const qint64 duracion = reloj.elapsed();
+        proceso.terminate();
+        if (!proceso.waitForFinished(5000))
+            proceso.kill(), proceso.waitForFinished(2000);
+        error += proceso.readAllStandardError();
+        return std::make_pair(error, duracion);
+    };
+    const auto [conRegistro, hastaElPrimerFotograma] = ejecutar(true, 0);
+    EXPECT_TRUE(conRegistro.contains("Primer fotograma de la ventana")) << conRegistro.toStdString();
+    // Twice as long as the first frame took with the log on.
+    const auto [sinRegistro, duracion] = ejecutar(false, 2 * hastaElPrimerFotograma);
+    EXPECT_FALSE(sinRegistro.contains("Primer fotograma")) << sinRegistro.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "entorno_de_iconos.h"
 
+#include "base_de_datos.h"
 #include "cache_de_iconos.h"
 #include "rutas.h"
 #include "sitio_web.h"
@@ -37,6 +38,13 @@ QString IconosTest::directorio() const
 QString IconosTest::archivoDeIcono(const QString& origen) const
 {
     return directorio() + separadorDeRuta + nombreEnCache(origen);
+}
+
+Entrada IconosTest::entrada(const QString& url) const
+{
+    Entrada nueva = BaseDeDatos(dir.ruta(QStringLiteral("v.arcbd"))).nuevaEntrada(directorio());
+    nueva.url = url;
+    return nueva;
 }
 
 QStringList IconosTest::archivosEnCache() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "directorio_temporal.h"
+#include "entrada.h"
 #include "icono_de_entrada.h"
 #include "registro_capturado.h"
 #include "servidor_http_de_prueba.h"
@@ -31,6 +32,8 @@ protected:
     QString archivoDeMarca(const QString& origen) const { return archivoDeIcono(origen) + QLatin1Char('f'); }
     // The names in the icon folder.
     QStringList archivosEnCache() const;
+    // A new entry of a vault in the test folder, with that address.
+    Entrada entrada(const QString& url) const;
 
     DirectorioTemporal dir;
     RegistroCapturado registro;

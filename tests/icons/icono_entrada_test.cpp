@@ -24,15 +24,7 @@ using Respuesta = ServidorHttpDePrueba::Respuesta;
 
 const QColor azulGris = QColor::fromRgba(0xFF607D8B);
 
-class IconoEntradaTest : public IconosTest {
-protected:
-    Entrada entrada(const QString& url) const
-    {
-        Entrada nueva = BaseDeDatos(dir.ruta(QStringLiteral("v.arcbd"))).nuevaEntrada(directorio());
-        nueva.url = url;
-        return nueva;
-    }
-};
+class IconoEntradaTest : public IconosTest {};
 
 // The key look, as a user sees it: a blue-grey glyph in a 20 pixel square at
 // the left, centred vertically, and nothing else.
@@ -301,8 +293,9 @@ TEST_F(IconoEntradaTest, EntriesOfOneSiteShareOnePairOfFilesNeverSeenHalfWritten
         }
         QCoreApplication::processEvents();
     }
+    // Stored whole, but larger than an icon may be: every row shows the key.
     for (Entrada& una : entradas)
-        EXPECT_EQ(icono(una).aspecto(), Aspecto::Imagen);
+        EXPECT_EQ(icono(una).aspecto(), Aspecto::Llave);
     EXPECT_EQ(archivosEnCache(), (QStringList{nombreEnCache(origen), nombreEnCache(origen) + QLatin1Char('f')}));
     EXPECT_EQ(leerArchivo(archivoDeIcono(origen)), png);
     EXPECT_GE(servidor->peticiones(), 1);

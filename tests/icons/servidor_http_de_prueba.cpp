@@ -112,6 +112,19 @@ void ServidorHttpDePrueba::_atender(QByteArray& pendiente, QTcpSocket* conexion)
     }
     if (respuesta.callar)
         return;
+    if (respuesta.interminable) {
+        conexion->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        auto enviados = std::make_shared<qint64>(0);
+        const QByteArray trozo(64 * 1024, 'x');
+        // The next piece goes out once the last has left, so memory stays flat.
+        QObject::connect(conexion, &QTcpSocket::bytesWritten, conexion, [conexion, enviados, trozo](qint64 n) {
+            *enviados += n;
+            if (conexion->bytesToWrite() == 0 && *enviados < 256LL * 1024 * 1024)
+                conexion->write(trozo);
+        });
+        conexion->write(trozo);
+        return;
+    }
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(respuesta.codigo) + ' ' + razon(respuesta.codigo) + "\r\n";
     salida += "Content-Length: " + QByteArray::number(respuesta.cuerpo.size()) + "\r\n";
     if (!respuesta.ubicacion.isEmpty())

@@ -30,12 +30,22 @@ public:
             return respuesta;
         }
 
+        // A 200 whose body never ends: bytes are sent for as long as the
+        // client reads them (up to 256 MiB).
+        static Respuesta sinFin()
+        {
+            Respuesta respuesta;
+            respuesta.interminable = true;
+            return respuesta;
+        }
+
         int codigo;
         QByteArray cuerpo;
         // The Location header, for redirects.
         QByteArray ubicacion;
         // Keep the connection open without a word until the server stops.
         bool callar = false;
+        bool interminable = false;
     };
 
     ServidorHttpDePrueba();

@@ -100,6 +100,38 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_FALSE(siguiente.mensajeDeError());
 }
 
+TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
+{
+    escribirArchivo(datos(QStringLiteral("arcavo.arccf")), R"({"basesDeDatos":[]})");
+    escribirArchivo(datos(QStringLiteral("principal.arcbd")), "x");
+    escribirArchivo(datos(QStringLiteral("icn/sitio.ico")), "x");
+    for (const QString& nombre : {QStringLiteral("datos"), QStringLiteral("datos/icn")})
+        QFile::setPermissions(dir.ruta(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup);
+    for (const QString& nombre : {QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"), QStringLiteral("icn/sitio.ico")})
+        QFile::setPermissions(datos(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+
+    RegistroCapturado registro;
+    EstadoGeneral estado;
+    const QFile::Permissions carpeta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions archivo = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    const struct {
+        QString ruta;
+        QFile::Permissions permisos;
+    } casos[] = {{dir.ruta(QStringLiteral("datos")), carpeta},
+                 {datos(QStringLiteral("icn")), carpeta},
+                 {datos(QStringLiteral("arcavo.arccf")), archivo},
+                 {datos(QStringLiteral("principal.arcbd")), archivo},
+                 {datos(QStringLiteral("icn/sitio.ico")), archivo}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.ruta.toStdString());
+        EXPECT_EQ(QFile::permissions(caso.ruta), caso.permisos);
+        EXPECT_TRUE(registro.contiene(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
+            << registro.todo().toStdString();
+    }
+}
+
 TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
 {
     EstadoGeneral estado;
@@ -111,7 +143,9 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
     EXPECT_TRUE(estado.primerUso());
     EXPECT_EQ(cambios.count(), 0);
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()), QByteArray(R"({"basesDeDatos":[]})"));
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("arcavo.arccf")});
+    // The lock file stays: removing it could let a third writer in.
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
 }
 
 TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
@@ -176,4 +210,104 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
     EXPECT_FALSE(registro.lineas().isEmpty());
     for (const QString& secreto : {maestra, claveDeEntrada, notas})
         EXPECT_FALSE(registro.todo().contains(secreto)) << registro.todo().toStdString();
+}
+
+namespace {
+
+QStringList titulos(const EstadoGeneral& estado)
+{
+    QStringList resultado;
+    for (const Elemento& elemento : estado.baseDeDatosActual().elementos())
+        resultado << elemento.titulo();
+    return resultado;
+}
+
+// The titles stored on disk, read in a new run.
+QStringList titulosEnDisco()
+{
+    EstadoGeneral siguiente;
+    siguiente.baseDeDatosActual().inicializar(siguiente.rutaDeDirectorioDeIconos());
+    return titulos(siguiente);
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    for (const char* titulo : {"uno", "dos", "tres"})
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))), std::nullopt);
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    const Entrada quitada = estado.baseDeDatosActual().elementos()[1].entrada->copia();
+
+    EXPECT_EQ(estado.eliminarEntrada(quitada.identificador), std::nullopt);
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "tres"}));
+    EXPECT_EQ(titulosEnDisco(), (QStringList{"uno", "tres"}));
+
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(cambios.count(), 2);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos", "tres"}));
+    EXPECT_EQ(titulosEnDisco(), (QStringList{"uno", "dos", "tres"}));
+    EXPECT_EQ(estado.baseDeDatosActual().elementos()[1].entrada->clave, QStringLiteral("c"));
+
+    // A second undo, or a removal of an identifier no entry has, changes nothing.
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(estado.eliminarEntrada(QStringLiteral("nadie")), std::nullopt);
+    EXPECT_EQ(cambios.count(), 2);
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos", "tres"}));
+
+    // A position past the end, after other removals, puts the entry last.
+    ASSERT_EQ(estado.eliminarEntrada(quitada.identificador), std::nullopt);
+    ASSERT_EQ(estado.eliminarEntrada(estado.baseDeDatosActual().elementos()[0].entrada->identificador), std::nullopt);
+    EXPECT_EQ(estado.restaurarEntrada(quitada, 1), std::nullopt);
+    EXPECT_EQ(titulos(estado), (QStringList{"tres", "dos"}));
+}
+
+TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    for (const char* titulo : {"uno", "dos"})
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
+    const Entrada primera = estado.baseDeDatosActual().elementos()[0].entrada->copia();
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+    RegistroCapturado registro;
+    {
+        EscriturasQueFallan disco(1);
+        EXPECT_EQ(estado.eliminarEntrada(primera.identificador), QStringLiteral("[5732045872] Ocurrió un error"));
+    }
+    EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos"}));
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error eliminando entrada: ")));
+
+    ASSERT_EQ(estado.eliminarEntrada(primera.identificador), std::nullopt);
+    {
+        EscriturasQueFallan disco(1);
+        EXPECT_EQ(estado.restaurarEntrada(primera, 0), QStringLiteral("[5732045872] Ocurrió un error"));
+    }
+    EXPECT_EQ(titulos(estado), QStringList{"dos"});
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error restaurando entrada: ")));
+}
+
+TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
+{
+    EstadoGeneral estado;
+    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("uno"), QStringLiteral("secreta"))), std::nullopt);
+    QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
+
+    estado.bloquear();
+    EXPECT_EQ(cambios.count(), 1);
+    EXPECT_FALSE(estado.baseDeDatosActual().inicializada());
+    EXPECT_TRUE(estado.baseDeDatosActual().elementos().empty());
+    EXPECT_TRUE(claveMaestra.isEmpty());
+
+    // Locking a locked vault announces nothing; the vault opens again as before.
+    estado.bloquear();
+    EXPECT_EQ(cambios.count(), 1);
+    claveMaestra = QStringLiteral("una clave larga");
+    estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos());
+    EXPECT_EQ(titulos(estado), QStringList{"uno"});
 }

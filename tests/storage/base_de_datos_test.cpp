@@ -323,7 +323,8 @@ TEST_F(BaseDeDatosTest, FailedSaveRestoresTheListAndKeepsTheFile)
 
     // The earlier file is untouched and nothing is left beside it.
     EXPECT_EQ(*leerArchivo(rutaBoveda()), antes);
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("principal.arcbd")});
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
     EXPECT_EQ(leerBoveda(rutaBoveda(), claveMaestra), plano);
 }
 
@@ -335,7 +336,8 @@ TEST_F(BaseDeDatosTest, SaveFailsWhenTheFileCannotBeReplaced)
     QDir().mkpath(rutaBoveda());
     EXPECT_THROW(base.guardarEntrada(rutaIconos, entradaCon(base, QStringLiteral("x"))), Error);
     EXPECT_TRUE(base.elementos().empty());
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("principal.arcbd")});
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
 }
 
 TEST_F(BaseDeDatosTest, ElementTitleFallsBackWhenKindAndContentDisagree)

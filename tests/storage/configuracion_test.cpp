@@ -169,15 +169,18 @@ TEST_F(ConfiguracionTest, ExistingVaultFileIsSetAsideNotOverwritten)
 
     RegistroCapturado registro;
     Configuracion configuracion(rutaConfig());
-    configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("nueva"));
+    const std::optional<QString> devuelto =
+        configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("nueva"));
 
     EXPECT_EQ(leerBoveda(rutaBoveda(), QStringLiteral("nueva")), QByteArray(R"({"elementos":[]})"));
     const QStringList nombres = dir.nombres(QStringLiteral("datos"));
-    ASSERT_EQ(nombres.size(), 3) << nombres.join(' ').toStdString();
+    ASSERT_EQ(nombres.size(), 4) << nombres.join(' ').toStdString();
+    EXPECT_TRUE(nombres.contains(QStringLiteral("principal.arcbd.bloqueo")));
     const QString apartado = nombres.filter(QStringLiteral("principal.arcbd.anterior-")).value(0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^principal\\.arcbd\\.anterior-\\d{8}-\\d{6}$")).match(apartado).hasMatch())
         << apartado.toStdString();
     EXPECT_EQ(*leerArchivo(dir.ruta(QStringLiteral("datos/") + apartado)), vieja);
+    EXPECT_EQ(devuelto, dir.ruta(QStringLiteral("datos/") + apartado));
     EXPECT_TRUE(registro.contiene(apartado)) << registro.todo().toStdString();
 }
 
@@ -206,10 +209,10 @@ TEST_F(ConfiguracionTest, VaultThatCannotBeSetAsideStopsTheCreation)
     EXPECT_EQ(*leerArchivo(larga), QByteArray("secretos"));
     EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(), 2);
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(), 3); // with the lock file
 }
 
-TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndList)
+TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndListAndTakesTheNewVaultAway)
 {
     escribirArchivo(rutaConfig(), R"({"basesDeDatos":[]})");
     Configuracion configuracion(rutaConfig());
@@ -221,9 +224,9 @@ TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndList)
     }
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
     EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
-    EXPECT_EQ(leerArchivo(rutaBoveda())->size(), 32);
+    // The empty vault written first is not left unregistered.
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd")}));
+              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
     EXPECT_TRUE(registro.contiene(QStringLiteral("Error escribiendo archivo de configuración: ")));
 }
 
@@ -236,5 +239,34 @@ TEST_F(ConfiguracionTest, FailedVaultWriteLeavesTheConfigurationUntouched)
         EXPECT_THROW(configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("c")), Error);
     }
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("arcavo.arccf")});
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
+}
+
+TEST_F(ConfiguracionTest, FailedCreationPutsTheSetAsideVaultBack)
+{
+    struct Caso {
+        const char* nombre;
+        qint64 bytesAntesDelFallo;
+    };
+    // The new vault is 32 bytes; the configuration that registers it is longer.
+    const Caso casos[] = {{"vault write fails", 8}, {"configuration write fails", 32}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        escribirBoveda(rutaBoveda(), QStringLiteral("vieja"), R"({"elementos":[)" + elementoDeEntrada("A", "a") + "]}");
+        const QByteArray vieja = *leerArchivo(rutaBoveda());
+        escribirArchivo(rutaConfig(), R"({"basesDeDatos":[]})");
+        Configuracion configuracion(rutaConfig());
+        RegistroCapturado registro;
+        {
+            EscriturasQueFallan disco(caso.bytesAntesDelFallo);
+            EXPECT_THROW(configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("n")), Error);
+        }
+        EXPECT_EQ(*leerArchivo(rutaBoveda()), vieja);
+        EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
+        EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+                  (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"),
+                               QStringLiteral("principal.arcbd.bloqueo")}));
+        EXPECT_TRUE(registro.contiene(QStringLiteral("Base de datos apartada devuelta a: ")));
+    }
 }

@@ -1,11 +1,13 @@
 // Renders every view in each of its states to PNG files, for looking at:
 //   arcavo_capturas FOLDER
 #include "boveda_de_prueba.h"
+#include "dialog.h"
 #include "directorio_temporal.h"
 #include "entrada_formulario.h"
 #include "estado_general.h"
 #include "filled_button.h"
 #include "inicial.h"
+#include "menu_de_transferencia.h"
 #include "modelo_de_elementos.h"
 #include "modal_bottom_sheet.h"
 #include "outlined_text_field.h"
@@ -15,6 +17,8 @@
 #include "pagina_inicial_inicializar.h"
 #include "pagina_inicial_primer_uso.h"
 #include "popup_menu.h"
+#include "search_bar.h"
+#include "snackbar.h"
 #include "soporte_de_vistas.h"
 
 #include "sitio_web.h"
@@ -24,9 +28,13 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +120,18 @@ void primerUso()
         QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
     }
     capturar(ventana, "05_primer_uso_fallo");
+
+    // A vault file already at the path is set aside, and the home view says so.
+    Escena apartada;
+    prepararBoveda(QStringLiteral("vieja"), "");
+    QFile::remove(QStringLiteral("datos/arcavo.arccf"));
+    Inicial conApartada;
+    mostrarVentana(conApartada);
+    auto* creacion = vista<PaginaInicialPrimerUso>(conApartada);
+    escribir(creacion->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(creacion->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    QTest::mouseClick(creacion->botonContinuar(), Qt::LeftButton);
+    capturar(conApartada, "05_primer_uso_boveda_apartada");
 }
 
 void desbloqueo()
@@ -212,6 +232,88 @@ void inicio()
 
     inicio->editarEntrada(0);
     capturar(*ventana, "15_hoja_edicion");
+    unico<material::ModalBottomSheet>(ventana.get())->dismiss();
+    esperarAnimaciones();
+}
+
+// The everyday features: search, the keyboard's menu, delete with undo, the
+// generator, the discard question and the lock.
+void usoDiario()
+{
+    Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
+    auto ventana = abierta(bovedaDeEjemplo);
+    for (int i = 0; i < 25; ++i)
+        QTest::qWait(20);
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QLineEdit* busqueda = inicio->barraDeBusqueda()->lineEdit();
+
+    teclear(busqueda, QStringLiteral("ana"));
+    capturar(*ventana, "16_busqueda");
+    busqueda->clear();
+    teclear(busqueda, QStringLiteral("xyz"));
+    capturar(*ventana, "17_busqueda_sin_resultados");
+    QTest::keyClick(busqueda, Qt::Key_Escape);
+
+    QTest::keyClick(lista->lista(), Qt::Key_Down);
+    QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
+    esperarAnimaciones();
+    capturar(*ventana, "18_menu_por_teclado");
+    auto* menu = unico<material::PopupMenu>(ventana.get());
+    QTest::keyClick(menu, Qt::Key_End);
+    capturar(*ventana, "19_menu_eliminar");
+    QTest::keyClick(menu, Qt::Key_Return);
+    esperarAnimaciones();
+    capturar(*ventana, "20_entrada_eliminada");
+    QTest::mouseClick(inicio->avisos()->current()->actionButton(), Qt::LeftButton);
+    esperarAnimaciones();
+
+    material::ModalBottomSheet* hoja = inicio->abrirDialogo();
+    auto* formulario = qobject_cast<EntradaFormulario*>(hoja->content());
+    escribir(formulario->llaveDelTitulo(), QStringLiteral("Nueva cuenta"));
+    formulario->generarClave();
+    formulario->alternarVisibilidadDeClave();
+    auto* desplazamiento = hoja->findChild<QScrollArea*>();
+    desplazamiento->ensureWidgetVisible(formulario->llaveDeLaConfirmacion());
+    esperarAnimaciones();
+    capturar(*ventana, "21_generador");
+    QTest::keyClick(formulario->llaveDelTitulo()->editor(), Qt::Key_Escape);
+    capturar(*ventana, "22_descartar_cambios");
+    unico<material::Dialog>(ventana.get())->confirmButton()->click();
+    esperarAnimaciones();
+
+    inicio->bloquear();
+    esperarAnimaciones();
+    capturar(*ventana, "23_bloqueada");
+}
+
+// The overflow menu on an empty vault, and the notice after an import.
+void transferencia()
+{
+    Escena escena;
+    auto ventana = abierta("");
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    MenuDeTransferencia* menu = inicio->menuDeTransferencia();
+    QTest::mouseClick(menu, Qt::LeftButton);
+    esperarAnimaciones();
+    capturar(*ventana, "24_menu_de_transferencia");
+    unico<material::PopupMenu>(ventana.get())->dismiss();
+    esperarAnimaciones();
+
+    const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
+    escribirArchivo(csv, "name,url,username,password,note\r\n"
+                         "correo.example,https://correo.example/,ana,secreto,\r\n"
+                         "banco.example,https://banco.example/,ana.perez,otro secreto,\r\n");
+    menu->setDialogos({[csv](QWidget*) { return csv; }, nullptr, nullptr});
+    menu->importar();
+    capturar(*ventana, "25_importado");
+
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
+    aviso->show();
+    esperarAnimaciones();
+    capturar(*aviso, "26_aviso_de_exportacion");
 }
 
 } // namespace
@@ -233,6 +335,8 @@ int main(int argc, char** argv)
     desbloqueo();
     errorDeInicio();
     inicio();
+    transferencia();
+    usoDiario();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "boveda_de_prueba.h"
+#include "dialog.h"
 #include "directorio_temporal.h"
 #include "entrada_formulario.h"
 #include "estado_general.h"
@@ -163,6 +164,12 @@ TEST_F(EntradaFormularioTest, FailedChecksShowTheFirstMessageInTheSheetAndEachFi
         EXPECT_EQ(f->llaveDelTitulo()->text(), caso.titulo);
         EXPECT_EQ(boveda(), QByteArray(R"({"elementos":[]})"));
         QTest::keyClick(hoja(), Qt::Key_Escape);
+        // Typed changes are dropped only on "Descartar".
+        if (!caso.titulo.isEmpty() || !caso.clave.isEmpty() || !caso.correo.isEmpty()) {
+            material::Dialog* pregunta = dialogoAbierto(*ventana);
+            ASSERT_NE(pregunta, nullptr);
+            QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
+        }
         esperarAnimaciones();
         ASSERT_EQ(hoja(), nullptr);
     }
@@ -254,6 +261,60 @@ TEST_F(EntradaFormularioTest, EditingTheThirdRowFillsTheFormAndKeepsIdentityAndP
     EXPECT_EQ(titulosDeLaLista(), (QStringList{"Uno", "Dos", "Tres"}));
 }
 
+TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
+{
+    // Line ends, separators and no-break spaces that a text area would turn
+    // into something else, and a value longer than Qt's default line limit.
+    const QByteArray usuario(40000, 'u');
+    abrir(elementoCompleto("AAAAAA", "Uno", usuario, "clave", "", "",
+                           "frase\\r\\nde\\u2028recuperaci\\u00f3n\\u00a0con\\u2029separadores\\r"));
+    const Entrada& guardada = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
+    const QString notas = guardada.notas;
+    ASSERT_EQ(notas, QStringLiteral("frase\r\nde\u2028recuperación\u00a0con\u2029separadores\r"));
+    paginaDeInicio(*ventana)->editarEntrada(0);
+    EntradaFormulario* f = formulario();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->campoDeUsuario()->text().size(), 40000);
+    reemplazar(f->llaveDelTitulo(), QStringLiteral("Solo el título cambia"));
+    guardar(f);
+    esperarAnimaciones();
+    EXPECT_EQ(hoja(), nullptr);
+    const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
+    EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
+    EXPECT_EQ(despues.notas, notas);
+    EXPECT_EQ(despues.nombreDeUsuario, QString::fromLatin1(usuario));
+    EXPECT_TRUE(boveda().contains(usuario));
+}
+
+TEST_F(EntradaFormularioTest, EditedNotesKeepWhatWasTyped)
+{
+    const struct {
+        const char* nombre;
+        QByteArray almacenadas;
+        QString esperadas;
+    } casos[] = {
+        {"no-break space, stored with LF", "a\\nb", QStringLiteral("a\nb\u00a0c\nd")},
+        {"stored with CRLF keeps CRLF", "a\\r\\nb", QStringLiteral("a\r\nb\u00a0c\r\nd")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        abrir(elementoCompleto("AAAAAA", "Uno", "", "", "", "", caso.almacenadas));
+        paginaDeInicio(*ventana)->editarEntrada(0);
+        EntradaFormulario* f = formulario();
+        ASSERT_NE(f, nullptr);
+        QWidget* area = f->campoDeNotas()->editor();
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier);
+        teclear(area, QStringLiteral("\u00a0c"));
+        pulsarEnter(f->campoDeNotas());
+        teclear(area, QStringLiteral("d"));
+        guardar(f);
+        esperarAnimaciones();
+        EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada->notas, caso.esperadas);
+        ventana.reset();
+    }
+}
+
 TEST_F(EntradaFormularioTest, AFailedWriteShowsTheAlertAndLeavesTheListAndVaultAsTheyWere)
 {
     abrir(elementoDeEntrada("AAAAAA", "Uno") + "," + elementoDeEntrada("BBBBBB", "Dos"));
@@ -281,16 +342,17 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
 {
     struct Caso {
         const char* nombre;
+        bool pregunta;
         std::function<void(EntradaFormularioTest&, EntradaFormulario*)> cerrar;
     };
     const Caso casos[] = {
-        {"Cancelar", [](EntradaFormularioTest&, EntradaFormulario* f) {
+        {"Cancelar", false, [](EntradaFormularioTest&, EntradaFormulario* f) {
              QTest::mouseClick(f->botonCancelar(), Qt::LeftButton);
          }},
-        {"click on the scrim", [](EntradaFormularioTest& t, EntradaFormulario*) {
+        {"click on the scrim", true, [](EntradaFormularioTest& t, EntradaFormulario*) {
              QTest::mouseClick(t.hoja(), Qt::LeftButton, {}, QPoint(250, 50));
          }},
-        {"Esc", [](EntradaFormularioTest& t, EntradaFormulario* f) {
+        {"Esc", true, [](EntradaFormularioTest& t, EntradaFormulario* f) {
              (void)t;
              QTest::keyClick(f->llaveDelTitulo()->editor(), Qt::Key_Escape);
          }},
@@ -302,6 +364,11 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
         ASSERT_NE(f, nullptr);
         escribir(f->llaveDelTitulo(), QStringLiteral("No guardada"));
         caso.cerrar(*this, f);
+        // The scrim and Esc ask first; "Cancelar" never does.
+        material::Dialog* pregunta = dialogoAbierto(*ventana);
+        EXPECT_EQ(pregunta != nullptr, caso.pregunta);
+        if (pregunta)
+            QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
         esperarAnimaciones();
         EXPECT_EQ(hoja(), nullptr);
         EXPECT_EQ(titulosDeLaLista(), QStringList{"Uno"});
@@ -315,7 +382,7 @@ TEST_F(EntradaFormularioTest, TabGoesThroughTheFormAndStaysInsideTheSheet)
     EntradaFormulario* f = nueva();
     ASSERT_NE(f, nullptr);
     const QList<QWidget*> orden = {f->campoDeUsuario()->editor(), f->llaveDeLaClave()->editor(),
-                                   f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
+                                   f->botonGenerar(), f->botonVisibilidad(), f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
                                    f->campoDeUrl()->editor(), f->campoDeNotas()->editor(), f->botonCancelar(),
                                    f->botonGuardar(), f->llaveDelTitulo()->editor()};
     for (QWidget* siguiente : orden) {

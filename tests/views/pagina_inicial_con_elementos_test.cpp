@@ -117,12 +117,12 @@ TEST_F(ListaTest, MenuOptionsFollowTheElement)
         QStringList opciones;
     };
     const Caso casos[] = {
-        {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Editar entrada"}},
+        {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Editar entrada", "Eliminar entrada"}},
         {"every field", entradaCompleta,
          {"Copiar nombre de usuario", "Copiar contraseña", "Copiar correo electrónico", "Copiar dirección URL",
-          "Copiar notas", "Editar entrada"}},
+          "Copiar notas", "Editar entrada", "Eliminar entrada"}},
         {"password and notes", elementoCompleto("AAAAAA", "T", "", "clave", "", "", "nota"),
-         {"Copiar contraseña", "Copiar notas", "Editar entrada"}},
+         {"Copiar contraseña", "Copiar notas", "Editar entrada", "Eliminar entrada"}},
         {"group", elementoDeGrupo("GGGGGG", "Grupo"), {"Editar grupo de entradas"}},
     };
     for (const Caso& caso : casos) {
@@ -227,7 +227,7 @@ TEST_F(ListaTest, ALongPressOnATouchScreenOpensTheMenuAtTheFinger)
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
     esperarAnimaciones();
-    EXPECT_EQ(textosDelMenu(menu).size(), 6);
+    EXPECT_EQ(textosDelMenu(menu).size(), 7);
     EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(dedo));
 
     // A finger that moves away is no long press.

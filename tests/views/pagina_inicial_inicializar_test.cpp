@@ -124,6 +124,11 @@ TEST_F(DesbloqueoTest, OtherFailuresShowTheGenericMessageAndLogTheReason)
         {"vault file missing", [] { QFile::remove(rutaDeDatos(QStringLiteral("principal.arcbd"))); }},
         {"content that is not the vault's JSON",
          [] { escribirBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), QStringLiteral("clave"), "[1,2,3]"); }},
+        // Its own error text says "no válida", which is no wrong password.
+        {"file cut to 33 bytes", [] {
+             const QString ruta = rutaDeDatos(QStringLiteral("principal.arcbd"));
+             escribirArchivo(ruta, leerArchivo(ruta)->left(32) + "x");
+         }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -1,5 +1,6 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "estado_general.h"
 #include "filled_button.h"
 #include "inicial.h"
 #include "outlined_text_field.h"
@@ -7,6 +8,7 @@
 #include "pagina_inicial_inicializado.h"
 #include "pagina_inicial_primer_uso.h"
 #include "registro_capturado.h"
+#include "snackbar.h"
 #include "soporte_de_vistas.h"
 
 #include <QApplication>
@@ -140,6 +142,30 @@ TEST_F(PrimerUsoTest, ExactlyEightCharactersAreAcceptedWithTheButton)
     EXPECT_EQ(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), QStringLiteral("ñandú123")),
               QByteArray(R"({"elementos":[]})"));
     EXPECT_EQ(ventana.paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+}
+
+TEST_F(PrimerUsoTest, AVaultFileSetAsideIsNamedOnTheHomeView)
+{
+    // A vault file whose registration was lost sits at the new vault's path.
+    const QString ruta = rutaDeDatos(QStringLiteral("principal.arcbd"));
+    escribirBoveda(ruta, QStringLiteral("vieja"), R"({"elementos":[]})");
+    const QByteArray vieja = *leerArchivo(ruta);
+    escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    continuar();
+
+    auto* inicio = qobject_cast<PaginaInicialInicializado*>(ventana.paginaInicial()->vistaActual());
+    ASSERT_NE(inicio, nullptr);
+    const std::optional<QString>& apartada = ventana.estadoGeneral().baseDeDatosApartada();
+    ASSERT_TRUE(apartada);
+    EXPECT_EQ(*leerArchivo(*apartada), vieja);
+    material::Snackbar* aviso = inicio->avisos()->current();
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(),
+              QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como ") + *apartada);
+    // It stays well past the usual four seconds.
+    QTest::qWait(int(material::SnackbarHost::defaultDuration.count()) + 500);
+    EXPECT_EQ(inicio->avisos()->current(), aviso);
 }
 
 TEST_F(PrimerUsoTest, FailedCreationShowsTheTaggedMessageAndKeepsBothTexts)

@@ -1,6 +1,7 @@
 #include "soporte_de_vistas.h"
 
 #include "boveda_de_prueba.h"
+#include "dialog.h"
 #include "directorio_temporal.h"
 #include "inicial.h"
 #include "modelo_de_elementos.h"
@@ -127,6 +128,11 @@ void clicDerechoEnFila(PaginaInicialConElementos* lista, int fila)
 material::PopupMenu* menuAbierto(Inicial& ventana)
 {
     return unico<material::PopupMenu>(&ventana);
+}
+
+material::Dialog* dialogoAbierto(Inicial& ventana)
+{
+    return unico<material::Dialog>(&ventana);
 }
 
 QStringList textosDelMenu(material::PopupMenu* menu)

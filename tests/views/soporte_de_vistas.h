@@ -15,6 +15,7 @@ class PaginaInicialConElementos;
 class PaginaInicialInicializado;
 namespace material {
 class OutlinedTextField;
+class Dialog;
 class PopupMenu;
 } // namespace material
 } // namespace arcavo
@@ -63,6 +64,9 @@ material::PopupMenu* menuAbierto(Inicial& ventana);
 QStringList textosDelMenu(material::PopupMenu* menu);
 // Clicks the row of the menu whose text is that one.
 void elegir(material::PopupMenu* menu, const QString& texto);
+
+// The open question of the window ("¿Descartar los cambios?"), if any.
+material::Dialog* dialogoAbierto(Inicial& ventana);
 
 // Lets running animations (sheets, menus, floating labels) end.
 void esperarAnimaciones();

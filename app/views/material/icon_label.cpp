@@ -28,6 +28,12 @@ IconButton::IconButton(Icon icon, const QColor& color, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void IconButton::setIcon(Icon icon)
+{
+    _icon = icon;
+    update();
+}
+
 void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

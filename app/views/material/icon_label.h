@@ -37,6 +37,7 @@ public:
     IconButton(Icon icon, const QColor& color, QWidget* parent = nullptr);
 
     Icon icon() const { return _icon; }
+    void setIcon(Icon icon);
     QSize sizeHint() const override { return {40, 40}; }
 
 protected:

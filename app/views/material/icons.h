@@ -14,13 +14,19 @@ enum class Icon : char16_t {
     AccountCircle = 0xe853,
     AccountTree = 0xe97a,
     Add = 0xe145,
+    Autorenew = 0xe863,
     AlternateEmail = 0xe0e6,
     Close = 0xe5cd,
+    Delete = 0xe872,
     Edit = 0xe3c9,
     Key = 0xe73c,
     Link = 0xe157,
     Lock = 0xe897,
+    MoreVert = 0xe5d4,
     Notes = 0xe26c,
+    Search = 0xe8b6,
+    Visibility = 0xe8f4,
+    VisibilityOff = 0xe8f5,
 };
 
 // The size an icon has when none is given.

@@ -83,12 +83,27 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     _scroll->setWidget(holder);
     sheetLayout->addWidget(_scroll);
     _snackbarHost = new SnackbarHost(_sheet);
+    // A notice bar takes room below the content instead of covering its last
+    // controls (the form's buttons): the sheet grows by the bar's height.
+    connect(_snackbarHost, &SnackbarHost::occupiedHeightChanged, this, [this, sheetLayout](int height) {
+        if (height == _reservedBottom)
+            return;
+        // Content shown down to its end stays so: the bar pushes it up.
+        QScrollBar* bar = _scroll->verticalScrollBar();
+        const bool atEnd = bar->value() == bar->maximum();
+        _reservedBottom = height;
+        sheetLayout->setContentsMargins(0, cornerRadius / 2, 0, height);
+        place();
+        sheetLayout->activate();
+        if (atEnd)
+            bar->setValue(bar->maximum());
+    });
 
     layer->installEventFilter(this);
     content->installEventFilter(this);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &ModalBottomSheet::dismiss);
+    connect(escape, &QShortcut::activated, this, &ModalBottomSheet::requestDismiss);
 
     _animation->setDuration(250);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -139,6 +154,16 @@ void ModalBottomSheet::dismiss()
     _animation->start();
 }
 
+void ModalBottomSheet::requestDismiss()
+{
+    if (_closing)
+        return;
+    if (_guard)
+        _guard();
+    else
+        dismiss();
+}
+
 void ModalBottomSheet::place()
 {
     const int layerWidth = _layer->width();
@@ -149,7 +174,7 @@ void ModalBottomSheet::place()
     const int contentHeight = _content->hasHeightForWidth() ? _content->heightForWidth(innerWidth)
                                                             : _content->sizeHint().height();
     const int wanted = cornerRadius / 2 + _padding.top() + contentHeight + _padding.bottom();
-    const int height = std::min(wanted, layerHeight * 9 / 16);
+    const int height = std::min(wanted, layerHeight * 9 / 16) + _reservedBottom;
     const int y = layerHeight - int(height * _progress);
     _sheet->setGeometry((layerWidth - width) / 2, y, width, height);
 }
@@ -163,7 +188,7 @@ void ModalBottomSheet::paintEvent(QPaintEvent*)
 void ModalBottomSheet::mousePressEvent(QMouseEvent* event)
 {
     if (!_sheet->geometry().contains(event->position().toPoint()))
-        dismiss();
+        requestDismiss();
     event->accept();
 }
 
@@ -171,7 +196,7 @@ void ModalBottomSheet::keyPressEvent(QKeyEvent* event)
 {
     // Esc that no field inside took.
     if (event->key() == Qt::Key_Escape) {
-        dismiss();
+        requestDismiss();
         event->accept();
         return;
     }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QScrollArea;
 class QVariantAnimation;
 
@@ -27,6 +29,10 @@ public:
 
     // Slides the sheet away; closed() is emitted at once.
     void dismiss();
+    // What a click on the scrim and Esc do: dismiss(), unless a guard is set;
+    // the guard then decides, and calls dismiss() itself when it closes.
+    void requestDismiss();
+    void setDismissGuard(std::function<void()> guard) { _guard = std::move(guard); }
     bool isClosing() const { return _closing; }
 
     QWidget* content() const { return _content; }
@@ -56,7 +62,9 @@ private:
     QVariantAnimation* _animation;
     QPointer<QWidget> _focusBefore;
     qreal _progress = 0;
+    int _reservedBottom = 0;
     bool _closing = false;
+    std::function<void()> _guard;
 };
 
 } // namespace arcavo::material

@@ -1,5 +1,6 @@
 #include "outlined_text_field.h"
 
+#include "icon_label.h"
 #include "theme.h"
 
 #include <QEvent>
@@ -228,14 +229,30 @@ void OutlinedTextField::layoutEditor()
 {
     const QRect outline = outlineRect();
     const int lines = visibleLines();
+    constexpr int trailingSize = 40;
+    const int trailing = int(_trailing.size()) * trailingSize;
     const QRect area(outline.left() + innerPadding, outline.top() + innerPadding,
-                     std::max(0, outline.width() - 2 * innerPadding), lines * lineHeight);
+                     std::max(0, outline.width() - 2 * innerPadding - trailing), lines * lineHeight);
+    for (int i = 0; i < int(_trailing.size()); ++i)
+        _trailing[i]->move(outline.right() - 4 - (int(_trailing.size()) - i) * trailingSize + 1,
+                           outline.top() + (outline.height() - trailingSize) / 2);
     if (_lineEdit) {
         _lineEdit->setGeometry(area);
     } else {
         _textEdit->setGeometry(area);
         _textEdit->setVerticalScrollBarPolicy(lines >= _maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
+}
+
+QAbstractButton* OutlinedTextField::addTrailingButton(Icon icon, const QString& tooltip)
+{
+    auto* button = new IconButton(icon, colors().onSurfaceVariant, this);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    _trailing.append(button);
+    layoutEditor();
+    button->show();
+    return button;
 }
 
 void OutlinedTextField::resizeEvent(QResizeEvent*)

@@ -6,11 +6,13 @@
 #include "icons.h"
 
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QVariantAnimation;
@@ -57,6 +59,10 @@ public:
     // Runs the check, shows or clears its message; true when it passed.
     bool validate();
 
+    // Adds an icon button at the trailing end inside the outline (one-line
+    // fields); the last one added sits at the end.
+    QAbstractButton* addTrailingButton(Icon icon, const QString& tooltip);
+
     // The widget that holds the text and the keyboard focus.
     QWidget* editor() const;
 
@@ -92,6 +98,7 @@ private:
     QString _errorText;
     std::function<std::optional<QString>()> _validator;
     int _maxLines = 1;
+    QList<QAbstractButton*> _trailing;
 
     QLineEdit* _lineEdit = nullptr;
     QPlainTextEdit* _textEdit = nullptr;

@@ -85,6 +85,8 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // Given back when the menu closes, so the keyboard goes on where it was.
+    _focusBefore = layer->window()->focusWidget();
     _panel = new MenuPanel(this);
 
     int contentWidth = 0;
@@ -169,6 +171,17 @@ void PopupMenu::mousePressEvent(QMouseEvent* event)
     dismiss();
 }
 
+void PopupMenu::highlight(int index)
+{
+    if (index >= 0 && index < int(_rows.size()))
+        setCurrent(index);
+}
+
+int PopupMenu::highlighted() const
+{
+    return _current;
+}
+
 void PopupMenu::setCurrent(int index)
 {
     _current = index;
@@ -198,6 +211,14 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Backtab:
         if (count)
             setCurrent((_current - 1 + count) % count);
+        break;
+    case Qt::Key_Home:
+        if (count)
+            setCurrent(0);
+        break;
+    case Qt::Key_End:
+        if (count)
+            setCurrent(count - 1);
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -267,6 +288,8 @@ void PopupMenu::finish(std::optional<int> value)
     _finished = true;
     hide();
     deleteLater();
+    if (_focusBefore)
+        _focusBefore->setFocus(Qt::PopupFocusReason);
     if (_done)
         _done(value);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -47,6 +48,11 @@ public:
     QWidget* row(int index) const;
     QRect menuGeometry() const;
 
+    // Highlights the row at index, as the arrow keys do (a menu opened from
+    // the keyboard starts on its first row).
+    void highlight(int index);
+    int highlighted() const;
+
     void choose(int value);
     void dismiss();
 
@@ -75,6 +81,7 @@ private:
     qreal _progress = 0;
     int _current = -1;
     bool _finished = false;
+    QPointer<QWidget> _focusBefore;
 };
 
 } // namespace arcavo::material

@@ -16,6 +16,35 @@ namespace arcavo::material {
 
 namespace {
 constexpr int margin = 12;
+
+// The bar's text button: its label in the inverse primary colour.
+class ActionButton : public QAbstractButton {
+public:
+    ActionButton(const QString& label, QWidget* parent) : QAbstractButton(parent)
+    {
+        setText(label);
+        setFont(themeFont(TypeStyle::labelLarge));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor color = colors().inversePrimary;
+        if (const qreal layer = stateLayerOpacity(*this); layer > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withOpacity(color, layer));
+            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        }
+        painter.setPen(color);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 constexpr int maxWidth = 600;
 constexpr int shadowRoom = 6;
 } // namespace
@@ -39,6 +68,18 @@ Snackbar::Snackbar(const QString& text, const QColor& background, QWidget* paren
     layout->addWidget(_label, 1);
     layout->addWidget(_close, 0, Qt::AlignVCenter);
     connect(_close, &QAbstractButton::clicked, this, &Snackbar::closeRequested);
+}
+
+void Snackbar::setAction(const QString& label, std::function<void()> action)
+{
+    delete _action;
+    _action = new ActionButton(label, this);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, _action, 0, Qt::AlignVCenter);
+    connect(_action, &QAbstractButton::clicked, this, [this, action = std::move(action)] {
+        emit closeRequested();
+        if (action)
+            action();
+    });
 }
 
 QString Snackbar::text() const
@@ -69,16 +110,25 @@ SnackbarHost::SnackbarHost(QWidget* page) : QObject(page), _page(page), _timer(n
     page->installEventFilter(this);
 }
 
-void SnackbarHost::showSnackbar(const QString& text, const QColor& background, std::chrono::milliseconds duration)
+Snackbar* SnackbarHost::showSnackbar(const QString& text, const QColor& background, std::chrono::milliseconds duration)
 {
     hideCurrent();
     auto* bar = new Snackbar(text, background, _page);
     connect(bar, &Snackbar::closeRequested, this, &SnackbarHost::hideCurrent);
     _current = bar;
-    place();
     bar->show();
-    bar->raise();
+    place();
     _timer->start(duration);
+    // Placed again once the caller has added its action.
+    QTimer::singleShot(0, this, &SnackbarHost::place);
+    return bar;
+}
+
+int SnackbarHost::occupiedHeight() const
+{
+    if (!_current || !_current->isVisible())
+        return 0;
+    return _page->height() - _current->geometry().top() - shadowRoom;
 }
 
 void SnackbarHost::hideCurrent()
@@ -88,6 +138,7 @@ void SnackbarHost::hideCurrent()
         _current->hide();
         _current->deleteLater();
         _current = nullptr;
+        emit occupiedHeightChanged(0);
     }
 }
 
@@ -101,6 +152,7 @@ void SnackbarHost::place()
     const int y = _page->height() - margin - height + shadowRoom;
     _current->setGeometry(x, y, width, height);
     _current->raise();
+    emit occupiedHeightChanged(occupiedHeight());
 }
 
 bool SnackbarHost::eventFilter(QObject* watched, QEvent* event)

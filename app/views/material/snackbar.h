@@ -8,7 +8,9 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QTimer;
 
@@ -24,6 +26,10 @@ public:
 
     QString text() const;
     QColor background() const { return _background; }
+    // Adds a text button before the close button; a click runs the action
+    // and closes the bar. The one action a bar may have.
+    void setAction(const QString& label, std::function<void()> action);
+    QAbstractButton* actionButton() const { return _action; }
     IconButton* closeButton() const { return _close; }
 
     int heightForWidth(int width) const override;
@@ -39,6 +45,7 @@ private:
     QColor _background;
     QLabel* _label;
     IconButton* _close;
+    QAbstractButton* _action = nullptr;
 };
 
 class SnackbarHost : public QObject {
@@ -50,9 +57,9 @@ public:
     // Shows the bars at the bottom edge of page, above its other children.
     explicit SnackbarHost(QWidget* page);
 
-    // Replaces any bar on show by this one.
-    void showSnackbar(const QString& text, const QColor& background,
-                      std::chrono::milliseconds duration = defaultDuration);
+    // Replaces any bar on show by this one, and gives it.
+    Snackbar* showSnackbar(const QString& text, const QColor& background,
+                           std::chrono::milliseconds duration = defaultDuration);
     // The bar on show, if any.
     Snackbar* current() const { return _current; }
     void hideCurrent();
@@ -60,6 +67,14 @@ public:
     // The nearest host of the widget: the one of its own page or of the
     // closest page around it.
     static SnackbarHost* of(const QWidget* widget);
+
+    // The page's height taken by the bar on show, from the page's bottom edge
+    // (0 without a bar): what controls at the bottom move up by.
+    int occupiedHeight() const;
+
+signals:
+    // A bar was shown, placed again or hidden.
+    void occupiedHeightChanged(int height);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -54,7 +54,7 @@ UINT ArcavoGetDpiForMonitor(HMONITOR monitor) {
   // Looked up at run time: Windows 7 and 8 have no GetDpiForMonitor.
   using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*);
   static const auto getDpiForMonitor = [] {
-    HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     FARPROC function = shcore ? GetProcAddress(shcore, "GetDpiForMonitor") : nullptr;
     return reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(function));
   }();

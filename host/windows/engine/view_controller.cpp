@@ -14,9 +14,10 @@ ArcavoAppMain FindEntryPoint(HMODULE codeImage, const std::string& name) {
 
 bool StartCodeImage(ArcavoViewController& controller, int width, int height) {
   ArcavoEngine& engine = *controller.engine;
-  // The altered search path lets the code image find its own DLLs in its folder.
-  controller.codeImage =
-      LoadLibraryExW(engine.codeImagePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // The code image finds its own DLLs in its folder and system ones in
+  // System32 only. The path is always absolute (made from the program's folder).
+  controller.codeImage = LoadLibraryExW(engine.codeImagePath.c_str(), nullptr,
+                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!controller.codeImage) {
     return false;
   }

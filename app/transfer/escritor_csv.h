@@ -1,0 +1,18 @@
+// Our CSV export: a header row and one record per entry.
+#pragma once
+
+#include "entrada_transferida.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace arcavo {
+
+// UTF-8 without byte-order mark, records ended by CRLF, columns
+// grupo,titulo,nombreDeUsuario,clave,correoElectronico,url,notas. A field is
+// quoted when it holds a comma, a quote or a line break; quotes inside are
+// doubled and line breaks kept as they are (RFC 4180).
+QByteArray escribirCsv(const std::vector<EntradaTransferida>& entradas);
+
+} // namespace arcavo

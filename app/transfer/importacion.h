@@ -1,0 +1,37 @@
+// Bringing imported entries into a vault: one change, one save.
+#pragma once
+
+#include "aleatorio.h"
+#include "base_de_datos.h"
+#include "entrada_transferida.h"
+
+#include <functional>
+#include <vector>
+
+namespace arcavo {
+
+struct ResumenDeImportacion {
+    int entradas = 0;
+    int grupos = 0; // groups made new; a group the vault has already is reused
+};
+
+// Appends the entries after the elements there, preceded by one new group
+// per folder path that no group of the list has as its title; each entry's
+// grupo holds its group's identifier. Every new element gets an identifier
+// no element of the list has.
+ResumenDeImportacion agregarImportadas(std::vector<Elemento>& elementos,
+                                       const std::vector<EntradaTransferida>& importadas,
+                                       const QString& rutaDeDirectorioDeIconos,
+                                       const std::function<QString()>& sorteo = aleatorio);
+
+// "Se importaron N entradas", or "Se importó 1 entrada".
+QString mensajeDeEntradasImportadas(int entradas);
+// "N grupos", or "1 grupo".
+QString textoDeGrupos(int grupos);
+
+// The same as a change of the vault, written in one save; when the save
+// fails the vault's list and file stay as they were and the error is thrown on.
+ResumenDeImportacion importar(BaseDeDatos& baseDeDatos, const QString& rutaDeDirectorioDeIconos,
+                              const std::vector<EntradaTransferida>& importadas);
+
+} // namespace arcavo

@@ -1,0 +1,19 @@
+// KeePass 2's unencrypted XML export: KeePassFile/Root/Group/.../Entry.
+#pragma once
+
+#include "entrada_transferida.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace arcavo {
+
+// The entries of the file in document order. Each entry's group is the path
+// of its groups below the root group, joined by "/"; entries of the root
+// group itself have none. Deleted objects, each entry's history and the
+// recycle bin are left out. Throws ErrorDeImportacion for a file that is not
+// such an export, is damaged, or holds values encrypted by KeePass.
+std::vector<EntradaTransferida> leerKeePassXml(const QByteArray& bytes);
+
+} // namespace arcavo

@@ -1,0 +1,57 @@
+// The home view's overflow menu: "Importar…" and "Exportar…" with their file
+// dialogs, the warning that an export is not encrypted, and the notice bar
+// that tells how it went.
+#pragma once
+
+#include "icon_label.h"
+
+#include <QString>
+
+class QMessageBox;
+
+#include <functional>
+#include <optional>
+
+namespace arcavo {
+
+class EstadoGeneral;
+
+class MenuDeTransferencia : public material::IconButton {
+    Q_OBJECT
+
+public:
+    enum class Formato { csv, json };
+    struct ArchivoDeExportacion {
+        QString ruta;
+        Formato formato = Formato::csv;
+    };
+    // The questions the menu asks; each may be answered by a test instead of
+    // a dialog. An empty path or nothing means the user cancelled.
+    struct Dialogos {
+        std::function<QString(QWidget*)> archivoParaImportar;
+        std::function<std::optional<ArchivoDeExportacion>(QWidget*)> archivoParaExportar;
+        std::function<bool(QWidget*)> confirmarExportacion;
+    };
+
+    explicit MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre = nullptr);
+
+    // The warning shown before an export is written, with "Exportar" (the
+    // accept role) and "Cancelar"; the caller runs and deletes it.
+    static QMessageBox* avisoDeExportacion(QWidget* padre);
+
+    void setDialogos(Dialogos dialogos) { _dialogos = std::move(dialogos); }
+
+    // Opens the menu below the button.
+    void abrirMenu();
+    // What the two rows do.
+    void importar();
+    void exportar();
+
+private:
+    void avisar(const QString& texto, bool error);
+
+    EstadoGeneral& _estado;
+    Dialogos _dialogos;
+};
+
+} // namespace arcavo

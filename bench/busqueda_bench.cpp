@@ -1,0 +1,136 @@
+// Search on a vault of 100,000 entries:
+// - IndiceDeBusqueda: normalising the searched fields of every entry once
+//   (done at the first keystroke after the vault was read or changed);
+// - FiltrarIndice: one query over the built index, the pure matching;
+// - TeclearEnLaBusqueda: the home view on Qt's offscreen platform, a query
+//   typed key by key into the search field and erased again, every keystroke
+//   filtered and the list painted at once; the slowest and mean keystroke.
+#include "busqueda.h"
+#include "clave_maestra.h"
+#include "estado_general.h"
+#include "inicial.h"
+#include "outlined_text_field.h"
+#include "pagina_inicial.h"
+#include "pagina_inicial_con_elementos.h"
+#include "pagina_inicial_inicializado.h"
+#include "pagina_inicial_inicializar.h"
+#include "search_bar.h"
+
+#include "boveda_realista.h"
+#include "sitio_web.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+using namespace arcavo;
+
+namespace {
+
+constexpr int entradas = 100000;
+const QString clave = QStringLiteral("una clave maestra de prueba");
+std::unique_ptr<Inicial> ventana;
+
+EstadoGeneral& estadoAbierto()
+{
+    return ventana->estadoGeneral();
+}
+
+void IndiceDeBusqueda_(benchmark::State& estado)
+{
+    IndiceDeBusqueda indice;
+    for (auto _ : estado)
+        indice.construir(estadoAbierto().baseDeDatosActual().elementos());
+}
+
+void FiltrarIndice(benchmark::State& estado)
+{
+    IndiceDeBusqueda indice;
+    indice.construir(estadoAbierto().baseDeDatosActual().elementos());
+    const QString consultas[] = {QStringLiteral("c"), QStringLiteral("cuenta de"), QStringLiteral("zzzz")};
+    const QString& consulta = consultas[estado.range(0)];
+    for (auto _ : estado) {
+        // From the full list each time: no narrowing from the last query.
+        estado.PauseTiming();
+        indice.filtrar(QString());
+        estado.ResumeTiming();
+        benchmark::DoNotOptimize(indice.filtrar(consulta).size());
+    }
+    estado.SetLabel(consulta.toStdString());
+}
+
+void TeclearEnLaBusqueda(benchmark::State& estado)
+{
+    auto* inicio = qobject_cast<PaginaInicialInicializado*>(ventana->paginaInicial()->vistaActual());
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QLineEdit* campo = inicio->barraDeBusqueda()->lineEdit();
+    campo->setFocus();
+    const QString texto = QStringLiteral("www.ab correo");
+    double maximo = 0;
+    double total = 0;
+    long teclas = 0;
+    auto medir = [&](const std::function<void()>& tecla) {
+        QElapsedTimer reloj;
+        reloj.start();
+        tecla();
+        lista->repaint();
+        const double s = reloj.nsecsElapsed() / 1e9;
+        maximo = std::max(maximo, s);
+        total += s;
+        ++teclas;
+    };
+    for (auto _ : estado) {
+        for (QChar c : texto)
+            medir([&] { QTest::keyClick(campo, c.toLatin1()); });
+        for (int i = 0; i < texto.size(); ++i)
+            medir([&] { QTest::keyClick(campo, Qt::Key_Backspace); });
+    }
+    estado.counters["tecla_max_ms"] = maximo * 1e3;
+    estado.counters["tecla_media_ms"] = total / double(teclas) * 1e3;
+}
+
+} // namespace
+
+BENCHMARK(IndiceDeBusqueda_)->Name("IndiceDeBusqueda")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiltrarIndice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(TeclearEnLaBusqueda)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The rows' site icons are never fetched from the network here.
+    arcavo::pruebas::desactivarDescargas();
+    QApplication aplicacion(argc, argv);
+    QTemporaryDir carpeta;
+    QDir::setCurrent(carpeta.path());
+    QDir().mkpath(QStringLiteral("datos"));
+    const QString ruta = carpeta.path() + QStringLiteral("/datos/principal.arcbd");
+    QFile configuracion(QStringLiteral("datos/arcavo.arccf"));
+    configuracion.open(QIODevice::WriteOnly);
+    configuracion.write(R"({"basesDeDatos":[{"ruta":")" + ruta.toUtf8() + R"("}]})");
+    configuracion.close();
+    claveMaestra = clave;
+    bench::escribirBovedaRealista(ruta, entradas);
+
+    ventana = std::make_unique<Inicial>();
+    ventana->resize(500, 720);
+    ventana->show();
+    (void)QTest::qWaitForWindowExposed(ventana.get());
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
+    desbloqueo->controladorClave()->setText(clave);
+    QTest::keyClick(desbloqueo->controladorClave()->editor(), Qt::Key_Return);
+    QApplication::processEvents();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ventana.reset();
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The Bitwarden JSON export reader.
+#include "lector_de_importacion.h"
+
+#include "lector_bitwarden_json.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    arcavo::fuzz::iniciar(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
+{
+    arcavo::fuzz::probarLector(arcavo::leerBitwardenJson, datos, tamano);
+    return 0;
+}

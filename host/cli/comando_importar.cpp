@@ -1,0 +1,39 @@
+// importar: the entries of another program's export, added in one save.
+#include "comandos.h"
+#include "consola.h"
+#include "importacion.h"
+#include "memoria.h"
+#include "reconocer_formato.h"
+#include "texto.h"
+
+#include <QFile>
+
+namespace arcavo::cli {
+
+void importar(Contexto& contexto)
+{
+    const QString& ruta = contexto.orden.posicionales.first();
+    // The file is read and understood before the vault is opened: a file
+    // that cannot be imported costs no password and touches nothing.
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw Fallo(QStringLiteral("No se pudo leer el archivo «%1»: %2").arg(ruta, archivo.errorString()));
+    // The export's text, its entries' texts and the vault written from them
+    // take a few times the file's size: room made at once, as for a vault.
+    prepararMemoriaParaBoveda(archivo.size());
+    const QByteArray bytes = archivo.readAll();
+    std::vector<EntradaTransferida> importadas;
+    try {
+        importadas = leerArchivoDeImportacion(bytes);
+    } catch (const ErrorDeImportacion& error) {
+        throw Fallo(error.texto());
+    }
+
+    EstadoGeneral& estado = contexto.estadoDesbloqueado();
+    const ResumenDeImportacion resumen =
+        arcavo::importar(estado.baseDeDatosActual(), estado.rutaDeDirectorioDeIconos(), importadas);
+    contexto.salida += aUtf8(mensajeDeEntradasImportadas(resumen.entradas) + QStringLiteral(" y ")
+                             + textoDeGrupos(resumen.grupos) + QStringLiteral(".\n"));
+}
+
+} // namespace arcavo::cli

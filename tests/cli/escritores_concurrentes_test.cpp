@@ -1,0 +1,158 @@
+// Several programs saving the same vault at once: arcavo-cli processes
+// started together, and the desktop program's state beside arcavo-cli. Every
+// entry that any of them saved is in the file afterwards.
+#include "bloqueo.h"
+#include "boveda_de_prueba.h"
+#include "clave_maestra.h"
+#include "directorio_temporal.h"
+#include "ejecucion_de_cli.h"
+#include "errores.h"
+#include "estado_general.h"
+#include "proceso_hijo.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+const QByteArray maestra = "clave maestra compartida";
+
+class EscritoresConcurrentesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const SalidaDeCli creada = ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n');
+        ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
+    }
+
+    // The titles the vault holds now, in order, as arcavo-cli lists them
+    // (position, identifier, kind and title on each line).
+    QStringList titulos()
+    {
+        QStringList resultado;
+        for (const QByteArray& linea : ejecutarCli(dir.ruta(), {"listar"}, maestra + '\n').salida.split('\n'))
+            if (!linea.isEmpty())
+                resultado.append(QString::fromUtf8(linea.split('\t').last()));
+        return resultado;
+    }
+
+    QString rutaBoveda() const { return dir.ruta(QStringLiteral("datos/principal.arcbd")); }
+
+    // The desktop program's state with the vault unlocked.
+    std::unique_ptr<EstadoGeneral> escritorio()
+    {
+        claveMaestra = QString::fromUtf8(maestra);
+        auto estado = std::make_unique<EstadoGeneral>();
+        estado->baseDeDatosActual().inicializar(estado->rutaDeDirectorioDeIconos());
+        return estado;
+    }
+
+    std::optional<QString> guardarNueva(EstadoGeneral& estado, const QString& titulo)
+    {
+        Entrada entrada = estado.nuevaEntrada();
+        entrada.titulo = titulo;
+        return estado.guardarEntrada(entrada);
+    }
+
+    DirectorioTemporal dir;
+};
+
+TEST_F(EscritoresConcurrentesTest, TenCliWritersStartedTogetherLoseNothing)
+{
+    // The password waits in a file, so each process reads it at once and
+    // their reads and saves overlap, as with "printf ... | arcavo-cli".
+    const QString clave = dir.ruta(QStringLiteral("clave.txt"));
+    escribirArchivo(clave, maestra + '\n');
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (int i = 0; i < 10; ++i) {
+        auto proceso = std::make_unique<QProcess>();
+        proceso->setWorkingDirectory(dir.ruta());
+        proceso->setStandardInputFile(clave);
+        proceso->start(QStringLiteral(ARCAVO_CLI), {"agregar", "--titulo", QStringLiteral("Sitio %1").arg(i)});
+        procesos.push_back(std::move(proceso));
+    }
+    for (auto& proceso : procesos) {
+        ASSERT_TRUE(proceso->waitForFinished(60000));
+        EXPECT_EQ(proceso->exitCode(), 0) << proceso->readAllStandardError().toStdString();
+    }
+    QStringList guardados = titulos();
+    guardados.sort();
+    QStringList esperados;
+    for (int i = 0; i < 10; ++i)
+        esperados.append(QStringLiteral("Sitio %1").arg(i));
+    EXPECT_EQ(guardados.join(u'|').toStdString(), esperados.join(u'|').toStdString());
+}
+
+TEST_F(EscritoresConcurrentesTest, DesktopSaveLandsOnWhatTheCliSavedMeanwhile)
+{
+    std::unique_ptr<EstadoGeneral> estado = escritorio();
+    ASSERT_EQ(guardarNueva(*estado, QStringLiteral("Primera")), std::nullopt);
+    const QString primera = estado->baseDeDatosActual().elementos()[0].entrada->identificador;
+
+    // Meanwhile a script adds one entry and edits the desktop's one.
+    ASSERT_EQ(ejecutarCli(dir.ruta(), {"agregar", "--titulo", "Terminal"}, maestra + '\n').codigo, 0);
+    ASSERT_EQ(ejecutarCli(dir.ruta(), {"editar", primera, "--usuario", "ana"}, maestra + '\n').codigo, 0);
+
+    EXPECT_EQ(guardarNueva(*estado, QStringLiteral("Escritorio")), std::nullopt);
+    EXPECT_EQ(titulos().join(u'|').toStdString(), "Primera|Terminal|Escritorio");
+    // The desktop's list shows what the file holds now.
+    const auto& elementos = estado->baseDeDatosActual().elementos();
+    ASSERT_EQ(elementos.size(), 3u);
+    EXPECT_EQ(elementos[0].entrada->nombreDeUsuario, QStringLiteral("ana"));
+    EXPECT_EQ(elementos[1].entrada->titulo, QStringLiteral("Terminal"));
+}
+
+TEST_F(EscritoresConcurrentesTest, VaultRewrittenUnderAnotherPasswordRefusesTheSave)
+{
+    std::unique_ptr<EstadoGeneral> estado = escritorio();
+    ASSERT_EQ(guardarNueva(*estado, QStringLiteral("Primera")), std::nullopt);
+    // Another program stores the vault under a new master password.
+    escribirBoveda(rutaBoveda(), QStringLiteral("otra clave"), R"({"elementos":[]})");
+    const QByteArray antes = *leerArchivo(rutaBoveda());
+
+    const std::optional<QString> mensaje = guardarNueva(*estado, QStringLiteral("Segunda"));
+    ASSERT_TRUE(mensaje);
+    EXPECT_TRUE(mensaje->startsWith(QStringLiteral("La base de datos cambió en otro programa"))) << mensaje->toStdString();
+    ASSERT_EQ(estado->baseDeDatosActual().elementos().size(), 1u);
+    EXPECT_EQ(estado->baseDeDatosActual().elementos()[0].entrada->titulo, QStringLiteral("Primera"));
+    EXPECT_EQ(*leerArchivo(rutaBoveda()), antes);
+}
+
+TEST_F(EscritoresConcurrentesTest, WritersWaitForTheLockAndAClearMessageEndsALongWait)
+{
+    // Another process holds the lock for a while, as a long save would.
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const QString ruta = rutaBoveda();
+    const pid_t hijo = iniciarProcesoHijo([&] {
+        Bloqueo bloqueo(ruta);
+        (void)!::write(tubo[1], "x", 1);
+        ::usleep(1500 * 1000);
+    });
+    char listo;
+    ASSERT_EQ(::read(tubo[0], &listo, 1), 1);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+
+    try {
+        Bloqueo corto(ruta, std::chrono::milliseconds(200));
+        ADD_FAILURE() << "the lock was taken while another process held it";
+    } catch (const ErrorDeBloqueo& error) {
+        EXPECT_TRUE(error.texto().startsWith(QStringLiteral("Otro programa está guardando en la base de datos")))
+            << error.texto().toStdString();
+    }
+    // arcavo-cli waits for it, then saves.
+    const SalidaDeCli agregada = ejecutarCli(dir.ruta(), {"agregar", "--titulo", "Tras la espera"}, maestra + '\n');
+    EXPECT_EQ(agregada.codigo, 0) << agregada.error.toStdString();
+    esperarProcesoHijo(hijo);
+    EXPECT_EQ(titulos().join(u'|').toStdString(), "Tras la espera");
+}
+
+} // namespace

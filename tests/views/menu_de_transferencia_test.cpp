@@ -1,0 +1,180 @@
+// The home view's overflow menu: import and export through it, with the
+// dialogs answered by the test.
+#include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "entrada_transferida.h"
+#include "estilos.h"
+#include "inicial.h"
+#include "modelo_de_elementos.h"
+#include "menu_de_transferencia.h"
+#include "pagina_inicial_con_elementos.h"
+#include "pagina_inicial_inicializado.h"
+#include "popup_menu.h"
+#include "snackbar.h"
+#include "soporte_de_vistas.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace arcavo;
+using namespace arcavo::pruebas;
+
+namespace {
+
+QString fixture(const char* nombre)
+{
+    return QStringLiteral(ARCAVO_FIXTURES "/") + QLatin1String(nombre);
+}
+
+class MenuDeTransferenciaTest : public testing::Test {
+protected:
+    void abrir(const QByteArray& elementos)
+    {
+        ventana = ventanaAbierta(elementos);
+        inicio = paginaDeInicio(*ventana);
+        ASSERT_NE(inicio, nullptr);
+        menu = inicio->menuDeTransferencia();
+    }
+    // The notice bar on show on the home view, if any.
+    material::Snackbar* aviso() const { return material::SnackbarHost::of(inicio)->current(); }
+    QByteArray boveda() const { return leerArchivo(rutaDeDatos(QStringLiteral("principal.arcbd"))).value_or(""); }
+
+    DirectorioTemporal directorio;
+    std::unique_ptr<Inicial> ventana;
+    PaginaInicialInicializado* inicio = nullptr;
+    MenuDeTransferencia* menu = nullptr;
+};
+
+} // namespace
+
+TEST_F(MenuDeTransferenciaTest, TopBarMenuOffersImportAndExport)
+{
+    abrir("");
+    int preguntas = 0;
+    menu->setDialogos({[&](QWidget*) {
+                           ++preguntas;
+                           return QString();
+                       },
+                       nullptr, nullptr});
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->toolTip(), QStringLiteral("Más opciones"));
+    QTest::mouseClick(menu, Qt::LeftButton);
+    material::PopupMenu* abierto = menuAbierto(*ventana);
+    ASSERT_NE(abierto, nullptr);
+    EXPECT_EQ(textosDelMenu(abierto), (QStringList{"Importar…", "Exportar…"}));
+    elegir(abierto, QStringLiteral("Importar…"));
+    EXPECT_EQ(preguntas, 1);
+    // Cancelling the file dialog does nothing.
+    EXPECT_EQ(aviso(), nullptr);
+}
+
+TEST_F(MenuDeTransferenciaTest, ImportFillsTheListAndTellsHowMany)
+{
+    abrir("");
+    menu->setDialogos({[](QWidget*) { return fixture("keepass_anidado.xml"); }, nullptr, nullptr});
+    menu->importar();
+    ASSERT_NE(aviso(), nullptr);
+    EXPECT_EQ(aviso()->text(), QStringLiteral("Se importaron 3 entradas"));
+    EXPECT_EQ(aviso()->background(), estilos::azulGris);
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    ASSERT_NE(lista, nullptr);
+
+    // Two groups and three entries, as the file has them.
+    const QByteArray plano = leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), claveDePrueba);
+    EXPECT_EQ(plano.count("\"tipo\":\"grupoDeEntradas\""), 2);
+    EXPECT_EQ(plano.count("\"tipo\":\"entrada\""), 3);
+    EXPECT_TRUE(plano.contains("\"titulo\":\"Bancos/Tarjetas\"")) << plano.toStdString();
+}
+
+TEST_F(MenuDeTransferenciaTest, RefusedImportTellsWhyAndChangesNothing)
+{
+    abrir(elementoDeEntrada("Prev01", "Ya estaba"));
+    const QByteArray antes = boveda();
+    const struct {
+        const char* archivo;
+        QString mensaje;
+    } casos[] = {
+        {"bitwarden_cifrado.json",
+         QStringLiteral("La exportación de Bitwarden está cifrada. Expórtela de nuevo en formato «.json» sin cifrar.")},
+        {"basura.bin", mensajeDeFormatoDesconocido()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.archivo);
+        menu->setDialogos({[&](QWidget*) { return fixture(caso.archivo); }, nullptr, nullptr});
+        menu->importar();
+        ASSERT_NE(aviso(), nullptr);
+        EXPECT_EQ(aviso()->text(), caso.mensaje);
+        EXPECT_EQ(aviso()->background(), estilos::rojoAcento);
+        EXPECT_EQ(boveda(), antes);
+    }
+    // A good file afterwards lands after the entry that was there.
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    ASSERT_NE(lista, nullptr);
+    menu->setDialogos({[](QWidget*) { return fixture("keepass_anidado.xml"); }, nullptr, nullptr});
+    menu->importar();
+    EXPECT_EQ(aviso()->text(), QStringLiteral("Se importaron 3 entradas"));
+    ASSERT_EQ(lista->modelo()->rowCount(), 6);
+    EXPECT_EQ(lista->modelo()->index(0).data().toString(), QStringLiteral("Ya estaba"));
+    EXPECT_EQ(lista->modelo()->index(5).data().toString(), QStringLiteral("Visa 日本"));
+}
+
+TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
+{
+    abrir(elementoDeEntrada("Prev01", R"(Banco, \"central\")"));
+    const struct {
+        const char* nombre;
+        MenuDeTransferencia::Formato formato;
+        bool confirmada;
+        QByteArray contenido; // empty: no file
+    } casos[] = {
+        {"warning declined", MenuDeTransferencia::Formato::csv, false, {}},
+        {"csv", MenuDeTransferencia::Formato::csv, true,
+         "grupo,titulo,nombreDeUsuario,clave,correoElectronico,url,notas\r\n,\"Banco, \"\"central\"\"\",,,,,\r\n"},
+        {"json", MenuDeTransferencia::Formato::json, true,
+         R"([{"grupo":"","titulo":"Banco, \"central\"","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""}])"
+         "\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString ruta = directorio.ruta(QStringLiteral("exportada-") + QLatin1String(caso.nombre));
+        bool avisado = false;
+        menu->setDialogos({nullptr,
+                           [&](QWidget*) { return MenuDeTransferencia::ArchivoDeExportacion{ruta, caso.formato}; },
+                           [&](QWidget*) {
+                               avisado = true;
+                               return caso.confirmada;
+                           }});
+        menu->exportar();
+        EXPECT_TRUE(avisado);
+        if (caso.contenido.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(ruta));
+            continue;
+        }
+        EXPECT_EQ(leerArchivo(ruta).value_or(""), caso.contenido);
+        struct stat datos {};
+        ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &datos), 0);
+        EXPECT_EQ(datos.st_mode & 0777, 0600u);
+        ASSERT_NE(aviso(), nullptr);
+        EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
+    }
+}
+
+TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
+{
+    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(nullptr));
+    EXPECT_EQ(aviso->text(), QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
+    QStringList botones;
+    for (QAbstractButton* boton : aviso->buttons())
+        botones.append(boton->text());
+    botones.sort();
+    EXPECT_EQ(botones, (QStringList{"Cancelar", "Exportar"}));
+    ASSERT_NE(aviso->defaultButton(), nullptr);
+    EXPECT_EQ(aviso->defaultButton()->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(aviso->buttonRole(aviso->defaultButton()), QMessageBox::RejectRole);
+}
