@@ -7,10 +7,25 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string_view>
 
 namespace arcavo {
 
 namespace {
+
+// The first occurrence of `aguja` in `pajar`, or null. glibc's memmem
+// (two-way, vectorised) scans the whole text several times faster than
+// QByteArrayView::indexOf; other C libraries have none.
+const char* buscarBytes(const char* pajar, size_t longitud, const QByteArray& aguja)
+{
+#ifdef __GLIBC__
+    return static_cast<const char*>(::memmem(pajar, longitud, aguja.constData(), size_t(aguja.size())));
+#else
+    const std::string_view texto(pajar, longitud);
+    const size_t posicion = texto.find(std::string_view(aguja.constData(), size_t(aguja.size())));
+    return posicion == std::string_view::npos ? nullptr : pajar + posicion;
+#endif
+}
 
 // The fields searched, joined by a line break that no query word holds, so
 // that a word never matches across two fields.
@@ -124,16 +139,14 @@ QByteArrayView IndiceDeBusqueda::texto(int i) const
 std::vector<int> IndiceDeBusqueda::conPalabra(const QByteArray& palabra) const
 {
     std::vector<int> encontrados;
-    // glibc's memmem (two-way, vectorised) scans the whole text several
-    // times faster than QByteArrayView::indexOf.
     const char* const inicio = _todo.constData();
     const char* const fin = inicio + _todo.size();
     const char* desde = inicio;
     while (desde < fin) {
-        const void* hallado = ::memmem(desde, size_t(fin - desde), palabra.constData(), size_t(palabra.size()));
+        const char* hallado = buscarBytes(desde, size_t(fin - desde), palabra);
         if (!hallado)
             break;
-        const qsizetype posicion = static_cast<const char*>(hallado) - inicio;
+        const qsizetype posicion = hallado - inicio;
         const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), posicion) - _inicios.begin()) - 1;
         encontrados.push_back(i);
         desde = inicio + _inicios[size_t(i) + 1]; // the next element
@@ -155,7 +168,7 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     const auto contieneLasDemas = [&](int i, qsizetype salvo) {
         const QByteArrayView t = texto(i);
         for (qsizetype p = 0; p < palabras.size(); ++p)
-            if (p != salvo && !::memmem(t.data(), size_t(t.size()), palabras[p].constData(), size_t(palabras[p].size())))
+            if (p != salvo && !buscarBytes(t.data(), size_t(t.size()), palabras[p]))
                 return false;
         return true;
     };

@@ -4,11 +4,13 @@
 // host's message loop, so this returns as soon as the window is up. Without
 // a window it runs its own loop, as on Linux.
 #include "inicial.h"
+#include "portapapeles_secreto.h"
 #include "theme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QWindow>
 
 #include <windows.h>
@@ -68,6 +70,11 @@ void ajustarAlTamanoDeLaVista()
 // of it, and the last messages of the window still pass through here.
 void liberar()
 {
+    // No exec() ends here, so nothing emits aboutToQuit: a secret still on
+    // the clipboard is taken off it now, while the application owns it (Qt
+    // would otherwise leave it there for good when it closes).
+    if (enLaVentana.aplicacion)
+        arcavo::PortapapelesSecreto::instancia().limpiar();
     delete enLaVentana.raiz;
     delete enLaVentana.anfitrion;
     delete enLaVentana.aplicacion;
@@ -122,6 +129,12 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     (void)argc;
     (void)argv;
 
+    // The development log stays off unless ARCAVO_REGISTRO=1 asks for it;
+    // when on, it goes to standard error rather than the debugger output.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
+        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
+
     const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
     auto* aplicacion = new QApplication(argumentos, vector);
     qInstallMessageHandler(anterior);
@@ -161,5 +174,8 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     if (raiz->layout())
         raiz->layout()->activate();
     raiz->show();
+    // Showing gives the native window the widget's own size; the view's
+    // size wins.
+    ajustarAlTamanoDeLaVista();
     return 0;
 }

@@ -32,8 +32,9 @@ POINT AddButtonCentre(HWND application) {
   return {client.right - 16 - 28, client.bottom - 16 - 28 - 2};
 }
 
-// The form's "Guardar": the last button of the sheet's bottom row, inside
-// the sheet's 28-pixel margin at the window's bottom right.
+// The form's "Guardar", once the sheet is scrolled to its end: the last
+// button of the sheet's bottom row, inside its 28-pixel margin at the
+// window's bottom right.
 POINT SaveButtonCentre(HWND application) {
   RECT client;
   GetClientRect(application, &client);
@@ -112,11 +113,17 @@ TEST_F(ApplicationTest, FirstUseCreatesTheVaultASecondStartUnlocksItAndAnEntryIs
     TypeText(application, L"ana");
     Pause(1000);
     SaveScreenshot(window, L"4-agregar-entrada");
+    // The form is taller than the window: down to its buttons.
+    RECT client;
+    GetClientRect(application, &client);
+    Wheel(application, {client.right / 2, client.bottom * 3 / 4}, -20);
+    Pause(1000);
+    SaveScreenshot(window, L"5-guardar-entrada");
     Click(application, SaveButtonCentre(application));
     ASSERT_TRUE(WaitUntil([&] { return SizeOrZero(vault) > 32; }, kPatienceMs));
     EXPECT_NE(ReadWholeFile(vault), emptyVault);
     Pause(1500);
-    SaveScreenshot(window, L"5-con-elementos");
+    SaveScreenshot(window, L"6-con-elementos");
 
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(program.WaitForExit(kPatienceMs), 0u);
@@ -128,6 +135,11 @@ TEST_F(ApplicationTest, FirstUseCreatesTheVaultASecondStartUnlocksItAndAnEntryIs
     EXPECT_EQ(listed.exitCode, 0u) << listed.error;
     EXPECT_NE(listed.output.find("\tentrada\tCorreo del trabajo\n"), std::string::npos)
         << listed.output;
+    // Every typed character reached its field.
+    const CommandResult user = RunInFolder(L"arcavo-cli.exe", L"mostrar 1 --campo nombreDeUsuario",
+                                           folder.path(), "contrase\xc3\xb1" "a maestra\n");
+    EXPECT_EQ(user.exitCode, 0u) << user.error;
+    EXPECT_EQ(user.output, "ana");
   }
 }
 

@@ -24,7 +24,19 @@ void TypeText(HWND window, const std::wstring& text) {
 
 void PressKey(HWND window, UINT virtualKey) {
   PostMessageW(window, WM_KEYDOWN, virtualKey, KeyData(virtualKey, false));
+  // What TranslateMessage adds for a key with a character (Tab, Enter): the
+  // receiver takes the WM_CHAR that follows a key down as that key's text,
+  // so without it the next typed character would be taken instead.
+  if (const UINT character = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_CHAR) & 0x7fffffff) {
+    PostMessageW(window, WM_CHAR, character, KeyData(virtualKey, false));
+  }
   PostMessageW(window, WM_KEYUP, virtualKey, KeyData(virtualKey, true));
+}
+
+void Wheel(HWND window, POINT point, int notches) {
+  // The wheel message carries screen coordinates.
+  ClientToScreen(window, &point);
+  PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA * notches), MAKELPARAM(point.x, point.y));
 }
 
 void Click(HWND window, POINT point) {

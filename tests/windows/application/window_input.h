@@ -8,8 +8,12 @@
 
 // Each character as WM_CHAR.
 void TypeText(HWND window, const std::wstring& text);
-// A key without text (VK_TAB, VK_RETURN) as WM_KEYDOWN and WM_KEYUP.
+// A key (VK_TAB, VK_RETURN) as WM_KEYDOWN, its character if it has one, and
+// WM_KEYUP.
 void PressKey(HWND window, UINT virtualKey);
+// The wheel turned by `notches` (negative: towards the user) over `point`,
+// in the window's client coordinates.
+void Wheel(HWND window, POINT point, int notches);
 // A left click at `point`, in the window's client coordinates.
 void Click(HWND window, POINT point);
 
