@@ -135,6 +135,11 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
         QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
 
+    // Text drawn by FreeType, as on Linux: the same glyph shapes and spacing
+    // from the compiled-in Roboto, rather than the system's hinting of it.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+
     const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
     auto* aplicacion = new QApplication(argumentos, vector);
     qInstallMessageHandler(anterior);

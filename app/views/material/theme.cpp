@@ -90,6 +90,11 @@ QFont themeFont(int pixelSize, QFont::Weight weight)
     QFont f(fontFamily());
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
+#ifdef Q_OS_WIN
+    // Vertical hinting only, as Linux's font configuration asks: full hinting
+    // rounds every glyph's advance and spreads small text unevenly.
+    f.setHintingPreference(QFont::PreferVerticalHinting);
+#endif
     return f;
 }
 
