@@ -127,7 +127,7 @@ TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.ruta.toStdString());
         EXPECT_EQ(QFile::permissions(caso.ruta), caso.permisos);
-        EXPECT_TRUE(registro.contiene(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
+        EXPECT_TRUE(registro.anota(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
             << registro.todo().toStdString();
     }
 }
@@ -168,7 +168,7 @@ TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
     }
     EXPECT_EQ(cambios.count(), 1);
     EXPECT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error guardando entrada: ")));
 
     // What is on disk opens in a new run with all that was saved.
     claveMaestra = QStringLiteral("una clave larga");
@@ -207,7 +207,7 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
         EXPECT_THROW(estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos()), Error);
     }
 
-    EXPECT_FALSE(registro.lineas().isEmpty());
+    EXPECT_TRUE(registro.anota(QString())); // some line was written
     for (const QString& secreto : {maestra, claveDeEntrada, notas})
         EXPECT_FALSE(registro.todo().contains(secreto)) << registro.todo().toStdString();
 }
@@ -279,7 +279,7 @@ TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
         EXPECT_EQ(estado.eliminarEntrada(primera.identificador), QStringLiteral("[5732045872] Ocurrió un error"));
     }
     EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos"}));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error eliminando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error eliminando entrada: ")));
 
     ASSERT_EQ(estado.eliminarEntrada(primera.identificador), std::nullopt);
     {
@@ -288,7 +288,7 @@ TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
     }
     EXPECT_EQ(titulos(estado), QStringList{"dos"});
     EXPECT_EQ(cambios.count(), 1);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error restaurando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error restaurando entrada: ")));
 }
 
 TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)

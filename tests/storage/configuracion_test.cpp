@@ -98,10 +98,10 @@ TEST_F(ConfiguracionTest, UnreadableFilesEndInTheStartUpErrorAndStayUnchanged)
         EXPECT_FALSE(configuracion.archivoCreado);
         EXPECT_EQ(rutas(configuracion), caso.leidas);
         EXPECT_EQ(*leerArchivo(rutaConfig()), caso.contenido);
-        EXPECT_TRUE(registro.contiene(QStringLiteral("[75230572] Error leyendo o creando archivo de configuración: ")));
-        EXPECT_TRUE(registro.contiene(QStringLiteral("[375230958] "))) << registro.todo().toStdString();
+        EXPECT_TRUE(registro.anota(QStringLiteral("[75230572] Error leyendo o creando archivo de configuración: ")));
+        EXPECT_TRUE(registro.anota(QStringLiteral("[375230958] "))) << registro.todo().toStdString();
         if (caso.etiqueta) {
-            EXPECT_TRUE(registro.contiene(QString::fromUtf8(caso.etiqueta))) << registro.todo().toStdString();
+            EXPECT_TRUE(registro.anota(QString::fromUtf8(caso.etiqueta))) << registro.todo().toStdString();
         }
     }
 }
@@ -125,7 +125,7 @@ TEST_F(ConfiguracionTest, FailedCreationLeavesNoFileBehind)
     }
     EXPECT_TRUE(dir.nombres(QStringLiteral("datos")).isEmpty());
     EXPECT_FALSE(registro.contiene(QStringLiteral("[75230572]")));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[375230958] ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[375230958] ")));
 
     // The next start creates it normally.
     Configuracion siguiente(rutaConfig());
@@ -181,7 +181,7 @@ TEST_F(ConfiguracionTest, ExistingVaultFileIsSetAsideNotOverwritten)
         << apartado.toStdString();
     EXPECT_EQ(*leerArchivo(dir.ruta(QStringLiteral("datos/") + apartado)), vieja);
     EXPECT_EQ(devuelto, dir.ruta(QStringLiteral("datos/") + apartado));
-    EXPECT_TRUE(registro.contiene(apartado)) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota(apartado)) << registro.todo().toStdString();
 }
 
 TEST_F(ConfiguracionTest, SettingAsideNeverOverwritesAnEarlierCopy)
@@ -227,7 +227,7 @@ TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndListAndTakes
     // The empty vault written first is not left unregistered.
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
               (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("Error escribiendo archivo de configuración: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("Error escribiendo archivo de configuración: ")));
 }
 
 TEST_F(ConfiguracionTest, FailedVaultWriteLeavesTheConfigurationUntouched)
@@ -267,6 +267,6 @@ TEST_F(ConfiguracionTest, FailedCreationPutsTheSetAsideVaultBack)
         EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
                   (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"),
                                QStringLiteral("principal.arcbd.bloqueo")}));
-        EXPECT_TRUE(registro.contiene(QStringLiteral("Base de datos apartada devuelta a: ")));
+        EXPECT_TRUE(registro.anota(QStringLiteral("Base de datos apartada devuelta a: ")));
     }
 }

@@ -114,7 +114,7 @@ TEST_F(EntradaFormularioTest, FirstEntryOfAnEmptyVaultReplacesTheEmptyViewByTheL
                             + R"(","grupo":"","titulo":"  Correo  ","nombreDeUsuario":"ana","clave":" s3cr3t \"x\" ",)"
                               R"("correoElectronico":"ana@correo.es","url":"https://correo.es","notas":"línea 1\nlínea 2"},)"
                               R"("grupoDeEntradas":null}]})");
-    EXPECT_TRUE(registro.contiene(QStringLiteral("Guardando entrada... ") + identificador));
+    EXPECT_TRUE(registro.anota(QStringLiteral("Guardando entrada... ") + identificador));
 }
 
 TEST_F(EntradaFormularioTest, EnterInAOneLineFieldDoesNotSave)
