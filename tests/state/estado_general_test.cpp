@@ -100,6 +100,8 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_FALSE(siguiente.mensajeDeError());
 }
 
+// File modes and the umask are POSIX's; Windows has neither.
+#ifdef Q_OS_UNIX
 TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
 {
     escribirArchivo(datos(QStringLiteral("arcavo.arccf")), R"({"basesDeDatos":[]})");
@@ -131,6 +133,7 @@ TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
             << registro.todo().toStdString();
     }
 }
+#endif
 
 TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
 {
@@ -143,9 +146,9 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
     EXPECT_TRUE(estado.primerUso());
     EXPECT_EQ(cambios.count(), 0);
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()), QByteArray(R"({"basesDeDatos":[]})"));
-    // The lock file stays: removing it could let a third writer in.
+    // On POSIX the lock file stays: removing it could let a third writer in.
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("arcavo.arccf")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)

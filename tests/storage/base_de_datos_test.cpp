@@ -324,7 +324,7 @@ TEST_F(BaseDeDatosTest, FailedSaveRestoresTheListAndKeepsTheFile)
     // The earlier file is untouched and nothing is left beside it.
     EXPECT_EQ(*leerArchivo(rutaBoveda()), antes);
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("principal.arcbd")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
     EXPECT_EQ(leerBoveda(rutaBoveda(), claveMaestra), plano);
 }
 
@@ -337,7 +337,7 @@ TEST_F(BaseDeDatosTest, SaveFailsWhenTheFileCannotBeReplaced)
     EXPECT_THROW(base.guardarEntrada(rutaIconos, entradaCon(base, QStringLiteral("x"))), Error);
     EXPECT_TRUE(base.elementos().empty());
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("principal.arcbd")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(BaseDeDatosTest, ElementTitleFallsBackWhenKindAndContentDisagree)
