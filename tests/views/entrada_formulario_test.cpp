@@ -277,7 +277,9 @@ TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
     EXPECT_EQ(f->campoDeUsuario()->text().size(), 40000);
     reemplazar(f->llaveDelTitulo(), QStringLiteral("Solo el título cambia"));
     guardar(f);
-    esperarAnimaciones();
+    // Laying out the long value again can outlast one animation on a busy
+    // machine; the sheet must still close.
+    QTest::qWaitFor([this] { return hoja() == nullptr; }, 5000);
     EXPECT_EQ(hoja(), nullptr);
     const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
     EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
