@@ -279,8 +279,7 @@ TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
     guardar(f);
     // Laying out the long value again can outlast one animation on a busy
     // machine; the sheet must still close.
-    QTest::qWaitFor([this] { return hoja() == nullptr; }, 5000);
-    EXPECT_EQ(hoja(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return hoja() == nullptr; }, 5000));
     const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
     EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
     EXPECT_EQ(despues.notas, notas);
