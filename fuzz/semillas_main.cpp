@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     for (const auto& archivo : archivos) {
         std::ifstream flujo(archivo, std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(flujo), std::istreambuf_iterator<char>()};
-        std::printf("%s (%zu bytes)\n", archivo.filename().c_str(), bytes.size());
+        std::printf("%s (%zu bytes)\n", archivo.filename().string().c_str(), bytes.size());
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }

@@ -92,6 +92,8 @@ void soltar(BloqueoTomado& bloqueo)
 void tomar(BloqueoTomado& bloqueo, const QString& rutaDeBaseDeDatos, const QString& ruta,
            std::chrono::milliseconds espera)
 {
+    // As on POSIX, the first save of a vault makes its folder.
+    archivos::crearCarpetas(QFileInfo(ruta).absolutePath());
     auto archivo = std::make_unique<QLockFile>(ruta);
     archivo->setStaleLockTime(0);
     if (!archivo->tryLock(int(espera.count()))) {

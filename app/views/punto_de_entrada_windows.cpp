@@ -3,12 +3,12 @@
 // native child of that window; Qt's Windows event dispatcher runs from the
 // host's message loop, so this returns as soon as the window is up. Without
 // a window it runs its own loop, as on Linux.
+#include "fuentes_incluidas.h"
 #include "inicial.h"
 #include "portapapeles_secreto.h"
 #include "theme.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QWindow>
@@ -29,17 +29,6 @@ void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString&
         std::fprintf(stderr, "arcavo: no se pudo crear la ventana\n");
         std::fflush(stderr);
         std::_Exit(1);
-    }
-}
-
-// Roboto is compiled in: Windows has no copy of it, and the program should
-// look the same everywhere.
-void cargarFuentes()
-{
-    for (const char* archivo : {":/fuentes/Roboto-Regular.ttf", ":/fuentes/Roboto-Medium.ttf",
-                                ":/fuentes/Roboto-Bold.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(archivo)) < 0)
-            std::fprintf(stderr, "arcavo: no se pudo cargar la fuente %s\n", archivo);
     }
 }
 
@@ -144,7 +133,7 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     auto* aplicacion = new QApplication(argumentos, vector);
     qInstallMessageHandler(anterior);
     QApplication::setApplicationName(QStringLiteral("Arcavo"));
-    cargarFuentes();
+    arcavo::cargarFuentesIncluidas();
 
     if (!parent_window) {
         int codigo;

@@ -100,6 +100,8 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_FALSE(siguiente.mensajeDeError());
 }
 
+// File modes and the umask are POSIX's; Windows has neither.
+#ifdef Q_OS_UNIX
 TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
 {
     escribirArchivo(datos(QStringLiteral("arcavo.arccf")), R"({"basesDeDatos":[]})");
@@ -127,10 +129,11 @@ TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.ruta.toStdString());
         EXPECT_EQ(QFile::permissions(caso.ruta), caso.permisos);
-        EXPECT_TRUE(registro.contiene(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
+        EXPECT_TRUE(registro.anota(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
             << registro.todo().toStdString();
     }
 }
+#endif
 
 TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
 {
@@ -143,9 +146,9 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
     EXPECT_TRUE(estado.primerUso());
     EXPECT_EQ(cambios.count(), 0);
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()), QByteArray(R"({"basesDeDatos":[]})"));
-    // The lock file stays: removing it could let a third writer in.
+    // On POSIX the lock file stays: removing it could let a third writer in.
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("arcavo.arccf")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
@@ -168,7 +171,7 @@ TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
     }
     EXPECT_EQ(cambios.count(), 1);
     EXPECT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error guardando entrada: ")));
 
     // What is on disk opens in a new run with all that was saved.
     claveMaestra = QStringLiteral("una clave larga");
@@ -207,7 +210,7 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
         EXPECT_THROW(estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos()), Error);
     }
 
-    EXPECT_FALSE(registro.lineas().isEmpty());
+    EXPECT_TRUE(registro.anota(QString())); // some line was written
     for (const QString& secreto : {maestra, claveDeEntrada, notas})
         EXPECT_FALSE(registro.todo().contains(secreto)) << registro.todo().toStdString();
 }
@@ -279,7 +282,7 @@ TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
         EXPECT_EQ(estado.eliminarEntrada(primera.identificador), QStringLiteral("[5732045872] Ocurrió un error"));
     }
     EXPECT_EQ(titulos(estado), (QStringList{"uno", "dos"}));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error eliminando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error eliminando entrada: ")));
 
     ASSERT_EQ(estado.eliminarEntrada(primera.identificador), std::nullopt);
     {
@@ -288,7 +291,7 @@ TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
     }
     EXPECT_EQ(titulos(estado), QStringList{"dos"});
     EXPECT_EQ(cambios.count(), 1);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error restaurando entrada: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[5732045872] Error restaurando entrada: ")));
 }
 
 TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)

@@ -176,7 +176,7 @@ TEST_F(BaseDeDatosTest, UnknownKindIsLogged)
 {
     RegistroCapturado registro;
     errorAlLeer(R"({"elementos":[{"tipo":"Entrada"}]})");
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[745923523] Tipo de elemento desconocido: Entrada"))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota(QStringLiteral("[745923523] Tipo de elemento desconocido: Entrada"))) << registro.todo().toStdString();
 }
 
 TEST_F(BaseDeDatosTest, WrongPasswordThenRightPassword)
@@ -319,12 +319,12 @@ TEST_F(BaseDeDatosTest, FailedSaveRestoresTheListAndKeepsTheFile)
     EXPECT_EQ(restaurada.titulo, QStringLiteral("primera"));
     EXPECT_EQ(restaurada.identificador, QStringLiteral("AAAAAA"));
     EXPECT_EQ(restaurada.rutaDeDirectorioDeIconos(), rutaIconos);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[67201483] Error escribiendo base de datos: ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[67201483] Error escribiendo base de datos: ")));
 
     // The earlier file is untouched and nothing is left beside it.
     EXPECT_EQ(*leerArchivo(rutaBoveda()), antes);
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("principal.arcbd")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
     EXPECT_EQ(leerBoveda(rutaBoveda(), claveMaestra), plano);
 }
 
@@ -337,7 +337,7 @@ TEST_F(BaseDeDatosTest, SaveFailsWhenTheFileCannotBeReplaced)
     EXPECT_THROW(base.guardarEntrada(rutaIconos, entradaCon(base, QStringLiteral("x"))), Error);
     EXPECT_TRUE(base.elementos().empty());
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("principal.arcbd")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(BaseDeDatosTest, ElementTitleFallsBackWhenKindAndContentDisagree)
@@ -345,5 +345,5 @@ TEST_F(BaseDeDatosTest, ElementTitleFallsBackWhenKindAndContentDisagree)
     RegistroCapturado registro;
     Elemento vacio(ElementoInicialTipo::grupoDeEntradas);
     EXPECT_EQ(vacio.titulo(), QStringLiteral("[73593463] Error."));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[73593463] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[73593463] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas")));
 }

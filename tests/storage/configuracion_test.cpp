@@ -98,10 +98,10 @@ TEST_F(ConfiguracionTest, UnreadableFilesEndInTheStartUpErrorAndStayUnchanged)
         EXPECT_FALSE(configuracion.archivoCreado);
         EXPECT_EQ(rutas(configuracion), caso.leidas);
         EXPECT_EQ(*leerArchivo(rutaConfig()), caso.contenido);
-        EXPECT_TRUE(registro.contiene(QStringLiteral("[75230572] Error leyendo o creando archivo de configuración: ")));
-        EXPECT_TRUE(registro.contiene(QStringLiteral("[375230958] "))) << registro.todo().toStdString();
+        EXPECT_TRUE(registro.anota(QStringLiteral("[75230572] Error leyendo o creando archivo de configuración: ")));
+        EXPECT_TRUE(registro.anota(QStringLiteral("[375230958] "))) << registro.todo().toStdString();
         if (caso.etiqueta) {
-            EXPECT_TRUE(registro.contiene(QString::fromUtf8(caso.etiqueta))) << registro.todo().toStdString();
+            EXPECT_TRUE(registro.anota(QString::fromUtf8(caso.etiqueta))) << registro.todo().toStdString();
         }
     }
 }
@@ -125,7 +125,7 @@ TEST_F(ConfiguracionTest, FailedCreationLeavesNoFileBehind)
     }
     EXPECT_TRUE(dir.nombres(QStringLiteral("datos")).isEmpty());
     EXPECT_FALSE(registro.contiene(QStringLiteral("[75230572]")));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[375230958] ")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("[375230958] ")));
 
     // The next start creates it normally.
     Configuracion siguiente(rutaConfig());
@@ -174,14 +174,15 @@ TEST_F(ConfiguracionTest, ExistingVaultFileIsSetAsideNotOverwritten)
 
     EXPECT_EQ(leerBoveda(rutaBoveda(), QStringLiteral("nueva")), QByteArray(R"({"elementos":[]})"));
     const QStringList nombres = dir.nombres(QStringLiteral("datos"));
-    ASSERT_EQ(nombres.size(), 4) << nombres.join(' ').toStdString();
-    EXPECT_TRUE(nombres.contains(QStringLiteral("principal.arcbd.bloqueo")));
+    ASSERT_EQ(nombres.size(), 3 + bloqueoSoltado(QStringLiteral("principal.arcbd")).size()) << nombres.join(' ').toStdString();
+    for (const QString& bloqueo : bloqueoSoltado(QStringLiteral("principal.arcbd")))
+        EXPECT_TRUE(nombres.contains(bloqueo));
     const QString apartado = nombres.filter(QStringLiteral("principal.arcbd.anterior-")).value(0);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^principal\\.arcbd\\.anterior-\\d{8}-\\d{6}$")).match(apartado).hasMatch())
         << apartado.toStdString();
     EXPECT_EQ(*leerArchivo(dir.ruta(QStringLiteral("datos/") + apartado)), vieja);
     EXPECT_EQ(devuelto, dir.ruta(QStringLiteral("datos/") + apartado));
-    EXPECT_TRUE(registro.contiene(apartado)) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota(apartado)) << registro.todo().toStdString();
 }
 
 TEST_F(ConfiguracionTest, SettingAsideNeverOverwritesAnEarlierCopy)
@@ -209,7 +210,7 @@ TEST_F(ConfiguracionTest, VaultThatCannotBeSetAsideStopsTheCreation)
     EXPECT_EQ(*leerArchivo(larga), QByteArray("secretos"));
     EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(), 3); // with the lock file
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(), 2 + bloqueoSoltado(larga.section(QLatin1Char('/'), -1)).size());
 }
 
 TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndListAndTakesTheNewVaultAway)
@@ -226,8 +227,8 @@ TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndListAndTakes
     EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
     // The empty vault written first is not left unregistered.
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("Error escribiendo archivo de configuración: ")));
+              QStringList{QStringLiteral("arcavo.arccf")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
+    EXPECT_TRUE(registro.anota(QStringLiteral("Error escribiendo archivo de configuración: ")));
 }
 
 TEST_F(ConfiguracionTest, FailedVaultWriteLeavesTheConfigurationUntouched)
@@ -240,7 +241,7 @@ TEST_F(ConfiguracionTest, FailedVaultWriteLeavesTheConfigurationUntouched)
     }
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-              (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd.bloqueo")}));
+              QStringList{QStringLiteral("arcavo.arccf")} + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(ConfiguracionTest, FailedCreationPutsTheSetAsideVaultBack)
@@ -265,8 +266,7 @@ TEST_F(ConfiguracionTest, FailedCreationPutsTheSetAsideVaultBack)
         EXPECT_EQ(*leerArchivo(rutaBoveda()), vieja);
         EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
         EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-                  (QStringList{QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"),
-                               QStringLiteral("principal.arcbd.bloqueo")}));
-        EXPECT_TRUE(registro.contiene(QStringLiteral("Base de datos apartada devuelta a: ")));
+                  QStringList({QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd")}) + bloqueoSoltado(QStringLiteral("principal.arcbd")));
+        EXPECT_TRUE(registro.anota(QStringLiteral("Base de datos apartada devuelta a: ")));
     }
 }

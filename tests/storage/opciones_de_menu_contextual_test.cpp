@@ -60,8 +60,8 @@ TEST(OpcionesDeMenuContextual, ElementWhoseContentDoesNotMatchItsKindOffersNothi
     Elemento sinGrupo(ElementoInicialTipo::grupoDeEntradas);
     EXPECT_TRUE(opcionesDeMenuContextual(sinEntrada).isEmpty());
     EXPECT_TRUE(opcionesDeMenuContextual(sinGrupo).isEmpty());
-    EXPECT_TRUE(registro.contiene("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.entrada")) << registro.todo().toStdString();
-    EXPECT_TRUE(registro.contiene("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas"));
+    EXPECT_TRUE(registro.anota("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.entrada")) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas"));
 }
 
 TEST(TextoParaCopiar, CopyOptionsGiveTheFieldExactlyAsStored)
@@ -88,13 +88,13 @@ TEST(TextoParaCopiar, EditOptionsAndGroupsGiveEmptyTextAndLog)
     const Entrada entrada = entradaCon("ana", "clave", {}, {}, {});
     EXPECT_EQ(textoParaCopiar(entrada, V::editarEntrada), QString());
     EXPECT_EQ(textoParaCopiar(entrada, V::editarGrupoDeEntradas), QString());
-    EXPECT_TRUE(registro.contiene("[6720357] Caso inesperado: OpcionDeMenuContextualValor.editarEntrada"));
-    EXPECT_TRUE(registro.contiene("[6720357] Caso inesperado: OpcionDeMenuContextualValor.editarGrupoDeEntradas"));
+    EXPECT_TRUE(registro.anota("[6720357] Caso inesperado: OpcionDeMenuContextualValor.editarEntrada"));
+    EXPECT_TRUE(registro.anota("[6720357] Caso inesperado: OpcionDeMenuContextualValor.editarGrupoDeEntradas"));
 
     Elemento grupo(ElementoInicialTipo::grupoDeEntradas);
     grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>();
     EXPECT_EQ(textoParaCopiar(grupo, V::copiarClave), QString());
-    EXPECT_TRUE(registro.contiene("[73593461] Tipo de elemento inesperado: ElementoInicialTipo.grupoDeEntradas"));
+    EXPECT_TRUE(registro.anota("[73593461] Tipo de elemento inesperado: ElementoInicialTipo.grupoDeEntradas"));
 }
 
 } // namespace

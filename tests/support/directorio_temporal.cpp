@@ -58,4 +58,14 @@ EscriturasQueFallan::~EscriturasQueFallan()
     archivos::pruebas::fallarEscriturasTrasBytes(std::nullopt);
 }
 
+QStringList bloqueoSoltado(const QString& nombreDeBoveda)
+{
+#ifdef Q_OS_UNIX
+    return {nombreDeBoveda + QStringLiteral(".bloqueo")};
+#else
+    (void)nombreDeBoveda;
+    return {};
+#endif
+}
+
 } // namespace arcavo::pruebas

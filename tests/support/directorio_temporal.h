@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -25,6 +26,11 @@ private:
     QTemporaryDir _directorio;
     QString _anterior;
 };
+
+// What a vault's released lock leaves beside the vault in a listing: its lock
+// file on POSIX, where the lock is an flock on a file that must stay; nothing
+// on Windows, where QLockFile removes its file on release.
+QStringList bloqueoSoltado(const QString& nombreDeBoveda);
 
 // Writes a file whole, creating its folders.
 void escribirArchivo(const QString& ruta, const QByteArray& bytes);

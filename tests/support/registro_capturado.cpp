@@ -55,6 +55,16 @@ bool RegistroCapturado::contiene(const QString& texto) const
     return false;
 }
 
+bool RegistroCapturado::anota(const QString& texto) const
+{
+#ifdef QT_NO_DEBUG_OUTPUT
+    (void)texto;
+    return lineas().isEmpty();
+#else
+    return contiene(texto);
+#endif
+}
+
 QString RegistroCapturado::todo() const
 {
     return lineas().join(QLatin1Char('\n'));

@@ -15,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -104,6 +106,8 @@ TEST(EscritoresTest, ExportedRowsNameGroupsByTitle)
     EXPECT_EQ(filas[2].titulo, QStringLiteral("de Perdido"));
 }
 
+// Windows keeps no POSIX file modes.
+#ifdef Q_OS_UNIX
 TEST(EscritoresTest, ExportFileIsOwnerOnlyEvenOverAReadableFile)
 {
     DirectorioTemporal dir;
@@ -123,6 +127,7 @@ TEST(EscritoresTest, ExportFileIsOwnerOnlyEvenOverAReadableFile)
     ::umask(mascara);
     EXPECT_EQ(dir.nombres(), (QStringList{"existente.csv", "nueva.csv"}));
 }
+#endif
 
 TEST(EscritoresTest, ExportFileInAMissingFolderFails)
 {
@@ -131,6 +136,8 @@ TEST(EscritoresTest, ExportFileInAMissingFolderFails)
     EXPECT_EQ(dir.nombres(), QStringList());
 }
 
+// A child process under RLIMIT_FSIZE: POSIX only.
+#ifdef Q_OS_UNIX
 TEST(EscritoresTest, ExportStoppedByTheFileSizeLimitFailsAndLeavesTheOldFile)
 {
     DirectorioTemporal dir;
@@ -161,3 +168,4 @@ TEST(EscritoresTest, ExportStoppedByTheFileSizeLimitFailsAndLeavesTheOldFile)
         EXPECT_EQ(dir.nombres(), QStringList{"exportada.csv"});
     }
 }
+#endif

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -137,6 +139,8 @@ TEST_F(ImportacionEnBovedaTest, ImportIsOneSaveThatReadsBack)
     EXPECT_EQ(leida.elementos()[3].entrada->clave, QStringLiteral("clave de Foro"));
 }
 
+// A child process under RLIMIT_FSIZE: POSIX only.
+#ifdef Q_OS_UNIX
 TEST_F(ImportacionEnBovedaTest, SaveStoppedByTheFileSizeLimitLeavesTheVaultByteForByte)
 {
     const QByteArray antes = leerArchivo(ruta()).value();
@@ -172,3 +176,4 @@ TEST_F(ImportacionEnBovedaTest, SaveStoppedByTheFileSizeLimitLeavesTheVaultByteF
     EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
               (QStringList{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")}));
 }
+#endif

@@ -114,7 +114,7 @@ TEST_F(EntradaFormularioTest, FirstEntryOfAnEmptyVaultReplacesTheEmptyViewByTheL
                             + R"(","grupo":"","titulo":"  Correo  ","nombreDeUsuario":"ana","clave":" s3cr3t \"x\" ",)"
                               R"("correoElectronico":"ana@correo.es","url":"https://correo.es","notas":"línea 1\nlínea 2"},)"
                               R"("grupoDeEntradas":null}]})");
-    EXPECT_TRUE(registro.contiene(QStringLiteral("Guardando entrada... ") + identificador));
+    EXPECT_TRUE(registro.anota(QStringLiteral("Guardando entrada... ") + identificador));
 }
 
 TEST_F(EntradaFormularioTest, EnterInAOneLineFieldDoesNotSave)
@@ -277,8 +277,9 @@ TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
     EXPECT_EQ(f->campoDeUsuario()->text().size(), 40000);
     reemplazar(f->llaveDelTitulo(), QStringLiteral("Solo el título cambia"));
     guardar(f);
-    esperarAnimaciones();
-    EXPECT_EQ(hoja(), nullptr);
+    // Laying out the long value again can outlast one animation on a busy
+    // machine; the sheet must still close.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return hoja() == nullptr; }, 5000));
     const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
     EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
     EXPECT_EQ(despues.notas, notas);

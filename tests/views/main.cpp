@@ -2,6 +2,9 @@
 #include "sitio_web.h"
 
 #include <QApplication>
+#ifdef Q_OS_WIN
+#include "fuentes_incluidas.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,11 @@ int main(int argc, char** argv)
     // cache a test prepares, never from the network.
     arcavo::pruebas::desactivarDescargas();
     QApplication aplicacion(argc, argv);
+#ifdef Q_OS_WIN
+    // Windows has no Roboto of its own; the views are laid out in it.
+    if (!arcavo::cargarFuentesIncluidas())
+        return 1;
+#endif
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -157,9 +159,11 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
             continue;
         }
         EXPECT_EQ(leerArchivo(ruta).value_or(""), caso.contenido);
+#ifdef Q_OS_UNIX // Windows keeps no POSIX file modes.
         struct stat datos {};
         ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &datos), 0);
         EXPECT_EQ(datos.st_mode & 0777, 0600u);
+#endif
         ASSERT_NE(aviso(), nullptr);
         EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
     }

@@ -141,7 +141,7 @@ TEST_F(DesbloqueoTest, OtherFailuresShowTheGenericMessageAndLogTheReason)
             QTest::mouseClick(pagina->botonDescifrar(), Qt::LeftButton);
             EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("[84579436] No se pudo descifrar"));
         }
-        EXPECT_TRUE(registro.contiene(QStringLiteral("[84579436] "))) << registro.todo().toStdString();
+        EXPECT_TRUE(registro.anota(QStringLiteral("[84579436] "))) << registro.todo().toStdString();
         EXPECT_EQ(seleccion(), VistaDeInicio::inicializar);
         EXPECT_FALSE(ventana->estadoGeneral().mensajeDeError());
     }

@@ -180,7 +180,7 @@ TEST_F(PrimerUsoTest, FailedCreationShowsTheTaggedMessageAndKeepsBothTexts)
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("[579203561] Ocurrió un error inesperado."));
     EXPECT_EQ(pagina->controladorClave()->text(), QStringLiteral("una clave larga"));
     EXPECT_EQ(pagina->controladorClaveRepetida()->text(), QStringLiteral("una clave larga"));
-    EXPECT_TRUE(registro.contiene(QStringLiteral("[579203561] "))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota(QStringLiteral("[579203561] "))) << registro.todo().toStdString();
     EXPECT_FALSE(registro.contiene(QStringLiteral("una clave larga")));
     EXPECT_EQ(ventana.paginaInicial()->vistaActual(), pagina);
 
