@@ -34,24 +34,26 @@ bool esperar(const std::function<bool()>& condicion, int milisegundos = 15000)
     return true;
 }
 
-// An X server of our own on a display number nobody uses.
+// An X server of our own on a display number nobody uses. Xvfb picks the
+// number itself and writes it on the descriptor it is given once it accepts
+// connections: choosing one here raced with another test process starting
+// its own server at the same moment.
 class ServidorX {
 public:
     ServidorX()
     {
-        for (int numero = 77; numero < 120 && pantalla.isEmpty(); ++numero) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(numero)))
-                continue;
-            const QString nombre = QStringLiteral(":%1").arg(numero);
-            _proceso.start(QStringLiteral("Xvfb"), {nombre, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(numero);
-            if (_proceso.waitForStarted(5000)
-                && esperar([&] { return QFile::exists(socket) || _proceso.state() == QProcess::NotRunning; }, 10000)
-                && _proceso.state() == QProcess::Running)
-                pantalla = nombre;
-            else
-                _proceso.kill(), _proceso.waitForFinished(2000);
-        }
+        _proceso.start(QStringLiteral("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!_proceso.waitForStarted(5000))
+            return;
+        QByteArray numero;
+        esperar([&] {
+            _proceso.waitForReadyRead(50);
+            numero += _proceso.readAllStandardOutput();
+            return numero.contains('\n') || _proceso.state() == QProcess::NotRunning;
+        }, 10000);
+        if (numero.contains('\n') && _proceso.state() == QProcess::Running)
+            pantalla = QStringLiteral(":") + QString::fromLatin1(numero.trimmed());
     }
     ~ServidorX()
     {
