@@ -1,6 +1,7 @@
 // The application's one exported function, called by the program that loads
 // data/app.so: it creates the Qt application and the window, runs until the
 // window is closed and returns the exit code.
+#include "crear_aplicacion.h"
 #include "inicial.h"
 #include "registro.h"
 
@@ -12,22 +13,8 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// Qt ends the process when it cannot reach the display or load its platform
-// plugin; the window then cannot be created, which the caller learns as
-// exit code 1 with the reason on standard error.
-void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje)
-{
-    std::fprintf(stderr, "arcavo: %s\n", mensaje.toLocal8Bit().constData());
-    if (tipo == QtFatalMsg) {
-        std::fprintf(stderr, "arcavo: no se pudo crear la ventana\n");
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-}
 
 // Start-up timing: silent unless "arcavo.inicio.info=true" is in the logging
 // rules, and kept in release builds (only debug lines are compiled out), so the
@@ -62,21 +49,7 @@ extern "C" __attribute__((visibility("default"))) int arcavo_app_main(int argc, 
     // The arguments are not used: Qt sees only the program's name.
     (void)argc;
     (void)argv;
-    static int argumentos = 1;
-    static char nombre[] = "arcavo";
-    static char* vector[] = {nombre, nullptr};
-
-    // The development log stays off unless ARCAVO_REGISTRO=1 asks for it, in
-    // every build; when on, it goes to standard error, never to the system
-    // journal where Qt would send it when standard error is no terminal.
-    qputenv("QT_FORCE_STDERR_LOGGING", "1");
-    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
-        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
-
-    const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
-    QApplication aplicacion(argumentos, vector);
-    qInstallMessageHandler(anterior);
-    QApplication::setApplicationName(QStringLiteral("Arcavo"));
+    const std::unique_ptr<QApplication> aplicacion = arcavo::crearAplicacion();
 
     arcavo::Inicial ventana;
     ventana.resize(500, 720);
@@ -98,7 +71,7 @@ extern "C" __attribute__((visibility("default"))) int arcavo_app_main(int argc, 
     ventana.ensurePolished();
     if (ventana.layout())
         ventana.layout()->activate();
-    aplicacion.installEventFilter(new PrimerFotograma(&ventana));
+    aplicacion->installEventFilter(new PrimerFotograma(&ventana));
     ventana.show();
-    return aplicacion.exec();
+    return aplicacion->exec();
 }

@@ -3,34 +3,20 @@
 // native child of that window; Qt's Windows event dispatcher runs from the
 // host's message loop, so this returns as soon as the window is up. Without
 // a window it runs its own loop, as on Linux.
+#include "crear_aplicacion.h"
 #include "fuentes_incluidas.h"
 #include "inicial.h"
 #include "portapapeles_secreto.h"
 #include "theme.h"
 
-#include <QApplication>
 #include <QLayout>
-#include <QLoggingCategory>
 #include <QWindow>
 
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// Qt ends the process when it cannot load its platform plugin; the caller
-// then learns exit code 1 with the reason on standard error.
-void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje)
-{
-    std::fprintf(stderr, "arcavo: %s\n", mensaje.toLocal8Bit().constData());
-    if (tipo == QtFatalMsg) {
-        std::fprintf(stderr, "arcavo: no se pudo crear la ventana\n");
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-}
 
 // What the application set up inside the host's view window; released when
 // that window is destroyed, before the engine unloads this library.
@@ -106,10 +92,6 @@ LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam,
     return CallWindowProcW(anterior, vista, mensaje, wparam, lparam);
 }
 
-int argumentos = 1;
-char nombre[] = "arcavo";
-char* vector[] = {nombre, nullptr};
-
 } // namespace
 
 extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void* parent_window)
@@ -118,21 +100,12 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     (void)argc;
     (void)argv;
 
-    // The development log stays off unless ARCAVO_REGISTRO=1 asks for it;
-    // when on, it goes to standard error rather than the debugger output.
-    qputenv("QT_FORCE_STDERR_LOGGING", "1");
-    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
-        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
-
     // Text drawn by FreeType, as on Linux: the same glyph shapes and spacing
     // from the compiled-in Roboto, rather than the system's hinting of it.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 
-    const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
-    auto* aplicacion = new QApplication(argumentos, vector);
-    qInstallMessageHandler(anterior);
-    QApplication::setApplicationName(QStringLiteral("Arcavo"));
+    QApplication* aplicacion = arcavo::crearAplicacion().release();
     arcavo::cargarFuentesIncluidas();
 
     if (!parent_window) {

@@ -1,0 +1,47 @@
+#include "crear_aplicacion.h"
+
+#include <QLoggingCategory>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace arcavo {
+
+namespace {
+
+// Qt ends the process itself on a fatal message; saying why first lets the
+// caller learn exit code 1 with the reason.
+void alFallarLaVentana(QtMsgType tipo, const QMessageLogContext&, const QString& mensaje)
+{
+    std::fprintf(stderr, "arcavo: %s\n", mensaje.toLocal8Bit().constData());
+    if (tipo == QtFatalMsg) {
+        std::fprintf(stderr, "arcavo: no se pudo crear la ventana\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+// Qt keeps the argument count and vector for the application's lifetime.
+int argumentos = 1;
+char nombre[] = "arcavo";
+char* vector[] = {nombre, nullptr};
+
+} // namespace
+
+std::unique_ptr<QApplication> crearAplicacion()
+{
+    // Standard error rather than the system journal (Linux) or the debugger
+    // output (Windows), where Qt would send it when standard error is no
+    // terminal.
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+    if (qEnvironmentVariable("ARCAVO_REGISTRO") != QLatin1String("1"))
+        QLoggingCategory::setFilterRules(QStringLiteral("arcavo.debug=false"));
+
+    const QtMessageHandler anterior = qInstallMessageHandler(alFallarLaVentana);
+    auto aplicacion = std::make_unique<QApplication>(argumentos, vector);
+    qInstallMessageHandler(anterior);
+    QApplication::setApplicationName(QStringLiteral("Arcavo"));
+    return aplicacion;
+}
+
+} // namespace arcavo
