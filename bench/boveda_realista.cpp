@@ -1,9 +1,9 @@
 #include "boveda_realista.h"
 
-#include "base_de_datos.h"
-#include "cifrado.h"
-#include "clave_maestra.h"
-#include "escritor_json.h"
+#include "storage/base_de_datos.h"
+#include "storage/cifrado.h"
+#include "storage/clave_maestra.h"
+#include "storage/escritor_json.h"
 
 #include <QFile>
 

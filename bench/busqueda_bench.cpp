@@ -5,19 +5,19 @@
 // - TeclearEnLaBusqueda: the home view on Qt's offscreen platform, a query
 //   typed key by key into the search field and erased again, every keystroke
 //   filtered and the list painted at once; the slowest and mean keystroke.
-#include "busqueda.h"
-#include "clave_maestra.h"
-#include "estado_general.h"
-#include "inicial.h"
-#include "outlined_text_field.h"
-#include "pagina_inicial.h"
-#include "pagina_inicial_con_elementos.h"
-#include "pagina_inicial_inicializado.h"
-#include "pagina_inicial_inicializar.h"
-#include "search_bar.h"
+#include "state/busqueda.h"
+#include "storage/clave_maestra.h"
+#include "state/estado_general.h"
+#include "views/inicial.h"
+#include "views/material/outlined_text_field.h"
+#include "views/pagina_inicial.h"
+#include "views/pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_inicializado.h"
+#include "views/pagina_inicial_inicializar.h"
+#include "views/material/search_bar.h"
 
 #include "boveda_realista.h"
-#include "sitio_web.h"
+#include "icons/sitio_web.h"
 
 #include <QApplication>
 #include <QDir>

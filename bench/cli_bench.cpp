@@ -3,7 +3,7 @@
 // terminal waits for. The password comes from a file on standard input and
 // the output goes to /dev/null.
 #include "boveda_realista.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // the whole time from the first icono call until every view has its image,
 // and the UI thread's part alone (making the views and queueing the tasks).
 // Any development-log line during a run (a failed lookup, or a fetch) fails it.
-#include "base_de_datos.h"
-#include "cache_de_iconos.h"
-#include "icono_entrada.h"
-#include "tarea_de_icono.h"
+#include "storage/base_de_datos.h"
+#include "icons/cache_de_iconos.h"
+#include "icons/obtener_icono.h"
+#include "icons/tarea_de_icono.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,10 +2,10 @@
 // alone, the whole import into an empty vault in this process (parse, new
 // elements, one encrypted save), and arcavo-cli importar as a process, whose
 // own CPU time is what the user waits for beyond start-up.
-#include "base_de_datos.h"
-#include "clave_maestra.h"
-#include "importacion.h"
-#include "lector_keepass_xml.h"
+#include "storage/base_de_datos.h"
+#include "storage/clave_maestra.h"
+#include "transfer/importacion.h"
+#include "transfer/lector_keepass_xml.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,16 +7,16 @@
 //   unlock and paint;
 // - InicioDelPrograma: from starting the built program arcavo until it has
 //   drawn the first frame of its unlock view.
-#include "clave_maestra.h"
-#include "inicial.h"
-#include "outlined_text_field.h"
-#include "pagina_inicial.h"
-#include "pagina_inicial_con_elementos.h"
-#include "pagina_inicial_inicializado.h"
-#include "pagina_inicial_inicializar.h"
+#include "storage/clave_maestra.h"
+#include "views/inicial.h"
+#include "views/material/outlined_text_field.h"
+#include "views/pagina_inicial.h"
+#include "views/pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_inicializado.h"
+#include "views/pagina_inicial_inicializar.h"
 
 #include "boveda_realista.h"
-#include "sitio_web.h"
+#include "icons/sitio_web.h"
 
 #include <QApplication>
 #include <QDir>

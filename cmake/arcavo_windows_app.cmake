@@ -14,7 +14,7 @@ endforeach()
 add_library(arcavo_fuentes_incluidas STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/fuentes_incluidas.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/fuentes_incluidas.h)
-target_include_directories(arcavo_fuentes_incluidas PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(arcavo_fuentes_incluidas PUBLIC ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(arcavo_fuentes_incluidas PUBLIC Qt6::Gui)
 qt_add_resources(arcavo_fuentes_incluidas roboto_font
   PREFIX "/fuentes"

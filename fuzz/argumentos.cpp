@@ -2,8 +2,8 @@
 // separated by NUL bytes.
 #include "comun.h"
 
-#include "argumentos.h"
-#include "consola.h"
+#include "cli/argumentos.h"
+#include "cli/consola.h"
 
 using namespace arcavo;
 

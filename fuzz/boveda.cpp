@@ -2,10 +2,10 @@
 // written back and read again, and must give the same JSON.
 #include "comun.h"
 
-#include "base_de_datos.h"
-#include "cifrado.h"
-#include "clave_maestra.h"
-#include "errores.h"
+#include "storage/base_de_datos.h"
+#include "storage/cifrado.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
 
 #include <QFile>
 

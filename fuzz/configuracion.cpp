@@ -2,7 +2,7 @@
 // its error message.
 #include "comun.h"
 
-#include "configuracion.h"
+#include "storage/configuracion.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 // back to the same bytes.
 #include "comun.h"
 
-#include "cifrado.h"
-#include "errores.h"
+#include "storage/cifrado.h"
+#include "storage/errores.h"
 
 #include <cstdlib>
 

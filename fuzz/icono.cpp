@@ -2,7 +2,7 @@
 // the row draws.
 #include "comun.h"
 
-#include "decodificador_de_icono.h"
+#include "icons/decodificador_de_icono.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The Bitwarden JSON export reader.
 #include "lector_de_importacion.h"
 
-#include "lector_bitwarden_json.h"
+#include "transfer/lector_bitwarden_json.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

@@ -1,7 +1,7 @@
 // The CSV export reader (RFC 4180 records, header names).
 #include "lector_de_importacion.h"
 
-#include "lector_csv.h"
+#include "transfer/lector_csv.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

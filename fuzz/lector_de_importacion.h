@@ -4,7 +4,7 @@
 
 #include "comun.h"
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <vector>
 

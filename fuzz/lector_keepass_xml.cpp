@@ -1,7 +1,7 @@
 // The KeePass 2 XML export reader (streaming).
 #include "lector_de_importacion.h"
 
-#include "lector_keepass_xml.h"
+#include "transfer/lector_keepass_xml.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {

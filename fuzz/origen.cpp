@@ -1,7 +1,7 @@
 // From an entry's address text to the site origin its icon is fetched from.
 #include "comun.h"
 
-#include "direccion_de_sitio.h"
+#include "icons/direccion_de_sitio.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
-#include "cache_de_iconos.h"
+#include "icons/cache_de_iconos.h"
 
-#include "archivos.h"
-#include "errores.h"
-#include "rutas.h"
-#include "sitio_web.h"
-#include "texto.h"
+#include "storage/archivos.h"
+#include "storage/errores.h"
+#include "storage/rutas.h"
+#include "icons/sitio_web.h"
+#include "storage/texto.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

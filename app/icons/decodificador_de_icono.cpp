@@ -1,4 +1,4 @@
-#include "decodificador_de_icono.h"
+#include "icons/decodificador_de_icono.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
-#include "direccion_de_sitio.h"
+#include "icons/direccion_de_sitio.h"
 
-#include "registro.h"
-#include "texto.h"
+#include "storage/registro.h"
+#include "storage/texto.h"
 
 namespace arcavo {
 

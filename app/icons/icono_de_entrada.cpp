@@ -1,6 +1,6 @@
-#include "icono_de_entrada.h"
+#include "icons/icono_de_entrada.h"
 
-#include "icons.h"
+#include "glyphs/icons.h"
 
 #include <QGuiApplication>
 #include <QMutex>

@@ -2,8 +2,8 @@
 // then the site's cached image or the key glyph.
 #pragma once
 
-#include "tarea_de_icono.h"
-#include "vista_de_icono.h"
+#include "icons/tarea_de_icono.h"
+#include "storage/vista_de_icono.h"
 
 #include <QColor>
 #include <QImage>

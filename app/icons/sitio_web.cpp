@@ -1,7 +1,7 @@
-#include "sitio_web.h"
+#include "icons/sitio_web.h"
 
-#include "registro.h"
-#include "texto.h"
+#include "storage/registro.h"
+#include "storage/texto.h"
 
 #include <curl/curl.h>
 

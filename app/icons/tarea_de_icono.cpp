@@ -1,12 +1,12 @@
-#include "tarea_de_icono.h"
+#include "icons/tarea_de_icono.h"
 
-#include "archivos.h"
-#include "cache_de_iconos.h"
-#include "decodificador_de_icono.h"
-#include "direccion_de_sitio.h"
-#include "errores.h"
-#include "registro.h"
-#include "sitio_web.h"
+#include "storage/archivos.h"
+#include "icons/cache_de_iconos.h"
+#include "icons/decodificador_de_icono.h"
+#include "icons/direccion_de_sitio.h"
+#include "storage/errores.h"
+#include "storage/registro.h"
+#include "icons/sitio_web.h"
 
 #include <QCoreApplication>
 #include <QImage>

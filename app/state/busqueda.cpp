@@ -1,6 +1,6 @@
-#include "busqueda.h"
+#include "state/busqueda.h"
 
-#include "elemento.h"
+#include "storage/elemento.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,14 @@
-#include "estado_general.h"
+#include "state/estado_general.h"
 
-#include "archivos.h"
-#include "clave_maestra.h"
-#include "errores.h"
-#include "registro.h"
-#include "rutas.h"
+#include "storage/archivos.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
+#include "storage/registro.h"
+#include "storage/rutas.h"
+#include "transfer/reconocer_formato.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace arcavo {
 
@@ -46,13 +48,58 @@ void EstadoGeneral::_inicializarDirectorios()
             qCDebug(registroArcavo).noquote() << "Permisos restringidos al propietario: " + ruta;
 }
 
-void EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave)
+std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave)
 {
-    _baseDeDatosApartada =
-        _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave);
-    _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
+    std::optional<QString> apartada;
+    try {
+        apartada = _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave);
+    } catch (const std::exception& error) {
+        // The configuration has taken back its own steps already.
+        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
+        return QStringLiteral("[579203561] Ocurrió un error inesperado.");
+    }
+    try {
+        _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
+    } catch (const std::exception& error) {
+        // A vault that cannot be read back is no vault: the registration goes
+        // too, so a retry starts from where this one did.
+        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
+        _configuracion.deshacerCreacion(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, apartada);
+        return QStringLiteral("[579203561] Ocurrió un error inesperado.");
+    }
+    _baseDeDatosApartada = apartada;
     _primerUso = false;
     anunciarCambio();
+    return std::nullopt;
+}
+
+std::optional<QString> EstadoGeneral::desbloquear(const QString& clave)
+{
+    try {
+        // Exactly as typed: only the key derivation trims.
+        claveMaestra = clave;
+        _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
+    } catch (const ErrorDeClave& error) {
+        return error.texto();
+    } catch (const std::exception& error) {
+        // Told apart by kind, never by words in the text: a damaged file's
+        // own message ("... no válida: 33") is no wrong password.
+        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
+        return QStringLiteral("[84579436] No se pudo descifrar");
+    }
+    // The start page now shows the home view.
+    anunciarCambio();
+    return std::nullopt;
+}
+
+QString EstadoGeneral::_mensajeDeCambioFallido(const char* accion, const std::exception& error)
+{
+    qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion))
+                                             + textoDeError(error);
+    // Another program holds the vault, or changed it beyond reading.
+    if (auto* paraMostrar = dynamic_cast<const ErrorParaMostrar*>(&error))
+        return paraMostrar->texto();
+    return QStringLiteral("[5732045872] Ocurrió un error");
 }
 
 std::optional<QString> EstadoGeneral::_cambiarBoveda(const char* accion,
@@ -65,12 +112,8 @@ std::optional<QString> EstadoGeneral::_cambiarBoveda(const char* accion,
         if (cambiada || releida)
             anunciarCambio();
         return std::nullopt;
-    } catch (const ErrorParaMostrar& error) {
-        qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion)) + error.texto();
-        return error.texto();
     } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion)) + textoDeError(error);
-        return QStringLiteral("[5732045872] Ocurrió un error");
+        return _mensajeDeCambioFallido(accion, error);
     }
 }
 
@@ -80,13 +123,52 @@ std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
         _baseDeDatosActual.guardarEntrada(_rutaDeDirectorioDeIconos, entrada);
         anunciarCambio();
         return std::nullopt;
-    } catch (const ErrorParaMostrar& error) {
-        qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + error.texto();
-        return error.texto();
     } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[5732045872] Error guardando entrada: " + textoDeError(error);
-        return QStringLiteral("[5732045872] Ocurrió un error");
+        return _mensajeDeCambioFallido("guardando entrada", error);
     }
+}
+
+Resultado<ResumenDeImportacion> EstadoGeneral::importar(const std::vector<EntradaTransferida>& importadas)
+{
+    ResumenDeImportacion resumen;
+    try {
+        resumen = arcavo::importar(_baseDeDatosActual, _rutaDeDirectorioDeIconos, importadas);
+    } catch (const std::exception& error) {
+        return Resultado<ResumenDeImportacion>::fallo(_mensajeDeCambioFallido("importando", error));
+    }
+    anunciarCambio();
+    return Resultado<ResumenDeImportacion>::exito(resumen);
+}
+
+Resultado<ResumenDeImportacion> EstadoGeneral::importarArchivo(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return Resultado<ResumenDeImportacion>::fallo(QStringLiteral("No se pudo leer el archivo: ") + archivo.errorString());
+    std::vector<EntradaTransferida> importadas;
+    try {
+        importadas = leerArchivoDeImportacion(archivo.readAll());
+    } catch (const ErrorDeImportacion& error) {
+        return Resultado<ResumenDeImportacion>::fallo(error.texto());
+    }
+    return importar(importadas);
+}
+
+QByteArray EstadoGeneral::exportacion(FormatoDeExportacion formato) const
+{
+    return escribirExportacion(entradasParaExportar(_baseDeDatosActual.elementos()), formato);
+}
+
+Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion formato) const
+{
+    const std::vector<EntradaTransferida> entradas = entradasParaExportar(_baseDeDatosActual.elementos());
+    try {
+        // Owner-only (0600) and atomic, as every file the program writes.
+        archivos::reemplazar(ruta, escribirExportacion(entradas, formato), false);
+    } catch (const std::exception& error) {
+        return Resultado<int>::fallo(QStringLiteral("No se pudo escribir el archivo: ") + textoDeError(error));
+    }
+    return Resultado<int>::exito(int(entradas.size()));
 }
 
 namespace {

@@ -1,15 +1,24 @@
 // The one state object of the application: data paths, configuration, the
-// vault, which first view applies, and the two operations that change the
-// vault. Views subscribe to cambio() and redraw when it fires.
+// vault, which first view applies, and every operation on the vault: create,
+// unlock, lock, save, delete, restore, import, export. Views and the command
+// line call these and never write or decrypt the vault themselves; every
+// failure is logged here and comes back as the message the user sees. Views
+// subscribe to cambio() and redraw when it fires.
 #pragma once
 
-#include "base_de_datos.h"
-#include "configuracion.h"
+#include "state/resultado.h"
+#include "storage/base_de_datos.h"
+#include "storage/configuracion.h"
+#include "transfer/entrada_transferida.h"
+#include "transfer/exportacion.h"
+#include "transfer/importacion.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace arcavo {
 
@@ -32,8 +41,17 @@ public:
     const BaseDeDatos& baseDeDatosActual() const { return _baseDeDatosActual; }
 
     // Creates and registers the first vault under the password exactly as
-    // typed, reads it back and announces the change. Errors are thrown on.
-    void crearBaseDeDatosPrincipal(const QString& clave);
+    // typed, reads it back and announces the change. Returns nothing on
+    // success; on failure "[579203561] Ocurrió un error inesperado.", with
+    // everything the creation did taken back: the configuration lists what
+    // it listed, the new file is gone and a file set aside is back.
+    [[nodiscard]] std::optional<QString> crearBaseDeDatosPrincipal(const QString& clave);
+
+    // Makes the password, exactly as typed, the master password in use,
+    // reads the vault and announces the change. Returns nothing on success;
+    // "Contraseña no válida" when the password does not open the vault;
+    // "[84579436] No se pudo descifrar" on any other failure to read.
+    [[nodiscard]] std::optional<QString> desbloquear(const QString& clave);
 
     // The file that the last creation set aside because a vault file was
     // already at the vault's path, so the home view can name it.
@@ -44,16 +62,32 @@ public:
     // on failure the message for the user: the text of an ErrorParaMostrar
     // (lock wait, vault changed elsewhere and unreadable) as it is, otherwise
     // "[5732045872] Ocurrió un error". Never throws.
-    std::optional<QString> guardarEntrada(const Entrada& entrada);
+    [[nodiscard]] std::optional<QString> guardarEntrada(const Entrada& entrada);
 
     // Removes the entry with that identifier and rewrites the vault; the same
     // results as guardarEntrada. An identifier no entry has changes nothing.
-    std::optional<QString> eliminarEntrada(const QString& identificador);
+    [[nodiscard]] std::optional<QString> eliminarEntrada(const QString& identificador);
 
     // Puts a removed entry back at its old position (at the end when the list
     // has become shorter) and rewrites the vault; an entry whose identifier is
     // back already is left alone. The same results as guardarEntrada.
-    std::optional<QString> restaurarEntrada(const Entrada& entrada, std::size_t posicion);
+    [[nodiscard]] std::optional<QString> restaurarEntrada(const Entrada& entrada, std::size_t posicion);
+
+    // Adds the entries of another program's export to the open vault in one
+    // save and announces the change; the summary counts what was added. The
+    // same failures as guardarEntrada, and the vault stays as it was.
+    Resultado<ResumenDeImportacion> importar(const std::vector<EntradaTransferida>& importadas);
+    // The same for the export file at that path, read and recognised first:
+    // a file that cannot be read ("No se pudo leer el archivo: ...") or
+    // imported (the reader's own message) leaves the vault untouched.
+    Resultado<ResumenDeImportacion> importarArchivo(const QString& ruta);
+
+    // The open vault's entries as an export, in the clear; and the same
+    // written to the file at that path, owner-only and replaced atomically.
+    // exportar gives the number of entries written, or "No se pudo escribir
+    // el archivo: ..." with the file left as it was.
+    QByteArray exportacion(FormatoDeExportacion formato) const;
+    Resultado<int> exportar(const QString& ruta, FormatoDeExportacion formato) const;
 
     // Locks the open vault: the elements and the master password are
     // overwritten and dropped, the vault is unread again, and the change is
@@ -63,7 +97,7 @@ public:
     // A new entry for the open vault, with an identifier no element has.
     Entrada nuevaEntrada() const;
 
-    // Tells every view that the state changed (also used by the unlock view).
+    // Tells every view that the state changed.
     void anunciarCambio();
 
 signals:
@@ -77,6 +111,10 @@ private:
     // failure is logged under accion and returned as the text the user sees.
     std::optional<QString> _cambiarBoveda(const char* accion,
                                           const std::function<bool(std::vector<Elemento>&)>& cambio);
+    // The message for a failed change of the vault, logged under accion:
+    // the text of an ErrorParaMostrar as it is, "[5732045872] Ocurrió un
+    // error" for anything else.
+    static QString _mensajeDeCambioFallido(const char* accion, const std::exception& error);
 
     std::optional<QString> _mensajeDeError;
     bool _primerUso = false;

@@ -1,6 +1,6 @@
-#include "validaciones.h"
+#include "state/validaciones.h"
 
-#include "texto.h"
+#include "storage/texto.h"
 
 namespace arcavo {
 

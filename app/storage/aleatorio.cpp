@@ -1,4 +1,4 @@
-#include "aleatorio.h"
+#include "storage/aleatorio.h"
 
 #include <memory>
 #include <random>

@@ -1,6 +1,6 @@
-#include "archivos.h"
+#include "storage/archivos.h"
 
-#include "errores.h"
+#include "storage/errores.h"
 
 #include <QDir>
 #include <QDirIterator>

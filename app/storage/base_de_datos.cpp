@@ -1,15 +1,15 @@
-#include "base_de_datos.h"
+#include "storage/base_de_datos.h"
 
-#include "aleatorio.h"
-#include "archivos.h"
-#include "bloqueo.h"
-#include "cifrado.h"
-#include "clave_maestra.h"
-#include "errores.h"
-#include "escritor_json.h"
-#include "mapa_json.h"
-#include "registro.h"
-#include "texto.h"
+#include "storage/aleatorio.h"
+#include "storage/archivos.h"
+#include "storage/bloqueo.h"
+#include "storage/cifrado.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
+#include "storage/escritor_json.h"
+#include "storage/mapa_json.h"
+#include "storage/registro.h"
+#include "storage/texto.h"
 
 #include <unordered_map>
 #include <openssl/crypto.h>

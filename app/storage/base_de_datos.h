@@ -2,9 +2,9 @@
 // that stores them, read once at unlock and rewritten whole at every save.
 #pragma once
 
-#include "aleatorio.h"
-#include "archivos.h"
-#include "elemento.h"
+#include "storage/aleatorio.h"
+#include "storage/archivos.h"
+#include "storage/elemento.h"
 
 #include <QByteArray>
 #include <QSet>

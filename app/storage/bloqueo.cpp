@@ -1,11 +1,11 @@
-#include "bloqueo.h"
+#include "storage/bloqueo.h"
 
-#include "errores.h"
+#include "storage/errores.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "archivos.h"
+#include "storage/archivos.h"
 
 #include <cstring>
 

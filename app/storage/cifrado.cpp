@@ -1,7 +1,7 @@
-#include "cifrado.h"
+#include "storage/cifrado.h"
 
-#include "errores.h"
-#include "texto.h"
+#include "storage/errores.h"
+#include "storage/texto.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 
 namespace arcavo {
 

@@ -1,13 +1,13 @@
-#include "configuracion.h"
+#include "storage/configuracion.h"
 
-#include "archivos.h"
-#include "base_de_datos.h"
-#include "bloqueo.h"
-#include "clave_maestra.h"
-#include "errores.h"
-#include "escritor_json.h"
-#include "mapa_json.h"
-#include "registro.h"
+#include "storage/archivos.h"
+#include "storage/base_de_datos.h"
+#include "storage/bloqueo.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
+#include "storage/escritor_json.h"
+#include "storage/mapa_json.h"
+#include "storage/registro.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +85,24 @@ QByteArray Configuracion::toJson() const
     return escritor.tomarResultado();
 }
 
+namespace {
+
+// A failed creation puts the set-aside file back under its name, so the user
+// finds the old vault where it was.
+void devolverApartada(const QString& rutaDeBaseDeDatosPrincipal, const std::optional<QString>& apartado)
+{
+    if (!apartado)
+        return;
+    try {
+        archivos::devolver(*apartado, rutaDeBaseDeDatosPrincipal);
+        qCDebug(registroArcavo).noquote() << "Base de datos apartada devuelta a: " + rutaDeBaseDeDatosPrincipal;
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << textoDeError(error);
+    }
+}
+
+} // namespace
+
 std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
                                                                 const QString& rutaDeBaseDeDatosPrincipal,
                                                                 const QString& clave)
@@ -101,25 +119,10 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
         apartado = archivos::apartar(rutaDeBaseDeDatosPrincipal, QDateTime::currentDateTime());
         qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + *apartado;
     }
-    // A failed creation takes its new file away and puts the set-aside one
-    // back under its name, so the user finds the old vault where it was.
-    auto deshacer = [&](bool escrita) {
-        if (escrita)
-            QFile::remove(rutaDeBaseDeDatosPrincipal);
-        if (!apartado)
-            return;
-        try {
-            archivos::devolver(*apartado, rutaDeBaseDeDatosPrincipal);
-            qCDebug(registroArcavo).noquote() << "Base de datos apartada devuelta a: " + rutaDeBaseDeDatosPrincipal;
-        } catch (const std::exception& error) {
-            qCDebug(registroArcavo).noquote() << textoDeError(error);
-        }
-    };
-
     try {
         BaseDeDatos(rutaDeBaseDeDatosPrincipal).guardarEnDisco();
     } catch (...) {
-        deshacer(false);
+        devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
         throw;
     }
 
@@ -129,10 +132,25 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
         basesDeDatos.removeLast();
-        deshacer(true);
+        QFile::remove(rutaDeBaseDeDatosPrincipal);
+        devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
         throw;
     }
     return apartado;
+}
+
+void Configuracion::deshacerCreacion(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
+                                     const std::optional<QString>& apartado)
+{
+    if (!basesDeDatos.isEmpty() && basesDeDatos.last().ruta == rutaDeBaseDeDatosPrincipal)
+        basesDeDatos.removeLast();
+    try {
+        archivos::reemplazar(rutaDeConfiguracion, toJson(), false);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
+    }
+    QFile::remove(rutaDeBaseDeDatosPrincipal);
+    devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
 }
 
 } // namespace arcavo

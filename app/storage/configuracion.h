@@ -36,6 +36,13 @@ public:
     std::optional<QString> crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
                                    const QString& clave);
 
+    // Takes back a creation that went through but whose vault could not be
+    // used: the vault leaves the list and the file at rutaDeConfiguracion,
+    // its new file is removed and the file set aside (apartado) returns
+    // under its name. Best effort: what cannot be undone is logged.
+    void deshacerCreacion(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
+                          const std::optional<QString>& apartado);
+
     std::optional<QString> mensajeDeError;
     bool archivoCreado = false;
     QList<ConfiguracionBaseDeDatos> basesDeDatos;

@@ -1,9 +1,9 @@
-#include "elemento.h"
+#include "storage/elemento.h"
 
-#include "errores.h"
-#include "escritor_json.h"
-#include "mapa_json.h"
-#include "registro.h"
+#include "storage/errores.h"
+#include "storage/escritor_json.h"
+#include "storage/mapa_json.h"
+#include "storage/registro.h"
 
 namespace arcavo {
 

@@ -1,8 +1,8 @@
 // One element of a vault: an entry or a group of entries.
 #pragma once
 
-#include "entrada.h"
-#include "grupo_de_entradas.h"
+#include "storage/entrada.h"
+#include "storage/grupo_de_entradas.h"
 
 #include <QString>
 

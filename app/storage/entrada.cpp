@@ -1,7 +1,7 @@
-#include "entrada.h"
+#include "storage/entrada.h"
 
-#include "escritor_json.h"
-#include "mapa_json.h"
+#include "storage/escritor_json.h"
+#include "storage/mapa_json.h"
 
 namespace arcavo {
 

@@ -1,7 +1,7 @@
 // One secret entry of a vault.
 #pragma once
 
-#include "vista_de_icono.h"
+#include "storage/vista_de_icono.h"
 
 #include <QString>
 

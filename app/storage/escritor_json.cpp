@@ -1,6 +1,6 @@
-#include "escritor_json.h"
+#include "storage/escritor_json.h"
 
-#include "texto.h"
+#include "storage/texto.h"
 
 #include <algorithm>
 

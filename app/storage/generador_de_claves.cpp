@@ -1,6 +1,6 @@
-#include "generador_de_claves.h"
+#include "storage/generador_de_claves.h"
 
-#include "errores.h"
+#include "storage/errores.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>

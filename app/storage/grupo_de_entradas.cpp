@@ -1,7 +1,7 @@
-#include "grupo_de_entradas.h"
+#include "storage/grupo_de_entradas.h"
 
-#include "escritor_json.h"
-#include "mapa_json.h"
+#include "storage/escritor_json.h"
+#include "storage/mapa_json.h"
 
 namespace arcavo {
 

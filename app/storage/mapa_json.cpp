@@ -1,4 +1,4 @@
-#include "mapa_json.h"
+#include "storage/mapa_json.h"
 
 namespace arcavo::json {
 

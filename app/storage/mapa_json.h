@@ -2,7 +2,7 @@
 // the records' headers only name MapaJson, so simdjson stays out of them.
 #pragma once
 
-#include "errores.h"
+#include "storage/errores.h"
 
 #include <QString>
 #include <simdjson.h>

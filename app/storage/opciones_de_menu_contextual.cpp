@@ -1,6 +1,6 @@
-#include "opciones_de_menu_contextual.h"
+#include "storage/opciones_de_menu_contextual.h"
 
-#include "registro.h"
+#include "storage/registro.h"
 
 namespace arcavo {
 

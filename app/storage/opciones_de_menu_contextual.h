@@ -2,7 +2,7 @@
 // copy option puts on the clipboard.
 #pragma once
 
-#include "elemento.h"
+#include "storage/elemento.h"
 
 #include <QList>
 #include <QString>

@@ -1,3 +1,3 @@
-#include "registro.h"
+#include "storage/registro.h"
 
 Q_LOGGING_CATEGORY(registroArcavo, "arcavo")

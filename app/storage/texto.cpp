@@ -1,4 +1,4 @@
-#include "texto.h"
+#include "storage/texto.h"
 
 namespace arcavo {
 

@@ -1,4 +1,4 @@
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QHash>
 

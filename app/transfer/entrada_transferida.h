@@ -3,8 +3,8 @@
 // text, since identifiers mean nothing outside the vault.
 #pragma once
 
-#include "elemento.h"
-#include "errores.h"
+#include "storage/elemento.h"
+#include "storage/errores.h"
 
 #include <QString>
 

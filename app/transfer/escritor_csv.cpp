@@ -1,6 +1,6 @@
-#include "escritor_csv.h"
+#include "transfer/escritor_csv.h"
 
-#include "texto.h"
+#include "storage/texto.h"
 
 namespace arcavo {
 

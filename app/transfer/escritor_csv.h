@@ -1,7 +1,7 @@
 // Our CSV export: a header row and one record per entry.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 

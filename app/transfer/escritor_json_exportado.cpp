@@ -1,6 +1,6 @@
-#include "escritor_json_exportado.h"
+#include "transfer/escritor_json_exportado.h"
 
-#include "escritor_json.h"
+#include "storage/escritor_json.h"
 
 namespace arcavo {
 

@@ -1,7 +1,7 @@
 // Our JSON export: an array of one object per entry.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "importacion.h"
+#include "transfer/importacion.h"
 
 #include <QHash>
 

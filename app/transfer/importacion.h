@@ -1,9 +1,9 @@
 // Bringing imported entries into a vault: one change, one save.
 #pragma once
 
-#include "aleatorio.h"
-#include "base_de_datos.h"
-#include "entrada_transferida.h"
+#include "storage/aleatorio.h"
+#include "storage/base_de_datos.h"
+#include "transfer/entrada_transferida.h"
 
 #include <functional>
 #include <vector>

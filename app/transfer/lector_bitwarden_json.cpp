@@ -1,4 +1,4 @@
-#include "lector_bitwarden_json.h"
+#include "transfer/lector_bitwarden_json.h"
 
 #include <QHash>
 #include <QJsonArray>

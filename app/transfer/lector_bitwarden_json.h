@@ -1,7 +1,7 @@
 // Bitwarden's unencrypted JSON export: "folders" and "items".
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "lector_csv.h"
+#include "transfer/lector_csv.h"
 
 #include <QStringDecoder>
 #include <QUrl>

@@ -3,7 +3,7 @@
 // them, and as our own export does.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "lector_keepass_xml.h"
+#include "transfer/lector_keepass_xml.h"
 
 #include <QXmlStreamReader>
 

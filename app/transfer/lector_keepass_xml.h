@@ -1,7 +1,7 @@
 // KeePass 2's unencrypted XML export: KeePassFile/Root/Group/.../Entry.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
-#include "reconocer_formato.h"
+#include "transfer/reconocer_formato.h"
 
-#include "lector_bitwarden_json.h"
-#include "lector_csv.h"
-#include "lector_keepass_xml.h"
+#include "transfer/lector_bitwarden_json.h"
+#include "transfer/lector_csv.h"
+#include "transfer/lector_keepass_xml.h"
 
 #include <QXmlStreamReader>
 

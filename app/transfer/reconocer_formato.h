@@ -1,7 +1,7 @@
 // Which export a file is, told from its content and never from its name.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <QByteArray>
 

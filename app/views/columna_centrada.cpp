@@ -1,4 +1,4 @@
-#include "columna_centrada.h"
+#include "views/columna_centrada.h"
 
 #include <QEvent>
 #include <QScrollArea>

@@ -1,4 +1,4 @@
-#include "crear_aplicacion.h"
+#include "views/crear_aplicacion.h"
 
 #include <QLoggingCategory>
 

@@ -1,16 +1,16 @@
-#include "entrada_formulario.h"
+#include "views/entrada_formulario.h"
 
-#include "estado_general.h"
-#include "estilos.h"
-#include "filled_button.h"
-#include "generador_de_claves.h"
-#include "icon_label.h"
-#include "modal_bottom_sheet.h"
-#include "outlined_text_field.h"
-#include "registro.h"
-#include "snackbar.h"
-#include "theme.h"
-#include "validaciones.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "views/material/filled_button.h"
+#include "storage/generador_de_claves.h"
+#include "views/material/icon_label.h"
+#include "views/material/modal_bottom_sheet.h"
+#include "views/material/outlined_text_field.h"
+#include "storage/registro.h"
+#include "views/material/snackbar.h"
+#include "views/material/theme.h"
+#include "state/validaciones.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 // sheet it stands in; any failure shows an alert in that sheet.
 #pragma once
 
-#include "entrada.h"
-#include "form.h"
+#include "storage/entrada.h"
+#include "views/material/form.h"
 
 #include <QStringList>
 #include <QWidget>

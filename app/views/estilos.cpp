@@ -1,6 +1,6 @@
-#include "estilos.h"
+#include "views/estilos.h"
 
-#include "theme.h"
+#include "views/material/theme.h"
 
 namespace arcavo::estilos {
 

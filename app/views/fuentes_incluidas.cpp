@@ -1,4 +1,4 @@
-#include "fuentes_incluidas.h"
+#include "views/fuentes_incluidas.h"
 
 #include <QFontDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "inicial.h"
+#include "views/inicial.h"
 
-#include "estado_general.h"
-#include "pagina_inicial.h"
-#include "theme.h"
+#include "state/estado_general.h"
+#include "views/pagina_inicial.h"
+#include "views/material/theme.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,20 +1,12 @@
-#include "menu_de_transferencia.h"
+#include "views/menu_de_transferencia.h"
 
-#include "archivos.h"
-#include "errores.h"
-#include "entrada_transferida.h"
-#include "escritor_csv.h"
-#include "escritor_json_exportado.h"
-#include "estado_general.h"
-#include "estilos.h"
-#include "importacion.h"
-#include "popup_menu.h"
-#include "reconocer_formato.h"
-#include "registro.h"
-#include "snackbar.h"
-#include "theme.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "transfer/importacion.h"
+#include "views/material/popup_menu.h"
+#include "views/material/snackbar.h"
+#include "views/material/theme.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -122,35 +114,13 @@ void MenuDeTransferencia::importar()
     const QString ruta = _dialogos.archivoParaImportar(window());
     if (ruta.isEmpty())
         return;
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) {
-        avisar(QStringLiteral("No se pudo leer el archivo: ") + archivo.errorString(), true);
-        return;
-    }
-    std::vector<EntradaTransferida> importadas;
-    try {
-        importadas = leerArchivoDeImportacion(archivo.readAll());
-    } catch (const ErrorDeImportacion& error) {
-        avisar(error.texto(), true);
-        return;
-    }
-    ResumenDeImportacion resumen;
-    try {
-        resumen = arcavo::importar(_estado.baseDeDatosActual(), _estado.rutaDeDirectorioDeIconos(), importadas);
-    } catch (const ErrorParaMostrar& error) {
-        // Another program holds the vault, or changed it beyond reading.
-        qCDebug(registroArcavo).noquote() << "[5732045872] Error importando: " + error.texto();
-        avisar(error.texto(), true);
-        return;
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[5732045872] Error importando: " + textoDeError(error);
-        avisar(QStringLiteral("[5732045872] Ocurrió un error"), true);
-        return;
-    }
+    // The state announces the change, which may redraw the home view.
     QPointer<MenuDeTransferencia> yo(this);
-    _estado.anunciarCambio();
-    if (yo)
-        avisar(mensajeDeEntradasImportadas(resumen.entradas), false);
+    const Resultado<ResumenDeImportacion> resultado = _estado.importarArchivo(ruta);
+    if (!yo)
+        return;
+    avisar(resultado.correcto() ? mensajeDeEntradasImportadas(resultado.resumen().entradas) : resultado.mensaje(),
+           !resultado.correcto());
 }
 
 void MenuDeTransferencia::exportar()
@@ -158,18 +128,13 @@ void MenuDeTransferencia::exportar()
     const std::optional<ArchivoDeExportacion> destino = _dialogos.archivoParaExportar(window());
     if (!destino || destino->ruta.isEmpty() || !_dialogos.confirmarExportacion(window()))
         return;
-    const std::vector<EntradaTransferida> entradas = entradasParaExportar(_estado.baseDeDatosActual().elementos());
-    try {
-        // Owner-only (0600) and atomic, as every file the program writes.
-        archivos::reemplazar(destino->ruta,
-                             destino->formato == Formato::json ? escribirJsonExportado(entradas) : escribirCsv(entradas),
-                             false);
-    } catch (const std::exception& error) {
-        avisar(QStringLiteral("No se pudo escribir el archivo: ") + textoDeError(error), true);
+    const Resultado<int> resultado = _estado.exportar(destino->ruta, destino->formato);
+    if (!resultado.correcto()) {
+        avisar(resultado.mensaje(), true);
         return;
     }
-    avisar(entradas.size() == 1 ? QStringLiteral("Se exportó 1 entrada")
-                                : QStringLiteral("Se exportaron %1 entradas").arg(entradas.size()),
+    avisar(resultado.resumen() == 1 ? QStringLiteral("Se exportó 1 entrada")
+                                    : QStringLiteral("Se exportaron %1 entradas").arg(resultado.resumen()),
            false);
 }
 

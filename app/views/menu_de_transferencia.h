@@ -3,7 +3,8 @@
 // that tells how it went.
 #pragma once
 
-#include "icon_label.h"
+#include "transfer/exportacion.h"
+#include "views/material/icon_label.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ class MenuDeTransferencia : public material::IconButton {
     Q_OBJECT
 
 public:
-    enum class Formato { csv, json };
+    using Formato = FormatoDeExportacion;
     struct ArchivoDeExportacion {
         QString ruta;
         Formato formato = Formato::csv;

@@ -1,11 +1,11 @@
-#include "modelo_de_elementos.h"
+#include "views/modelo_de_elementos.h"
 
-#include "elemento.h"
-#include "estado_general.h"
-#include "estilos.h"
-#include "icono_entrada.h"
-#include "icons.h"
-#include "theme.h"
+#include "storage/elemento.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "icons/obtener_icono.h"
+#include "glyphs/icons.h"
+#include "views/material/theme.h"
 
 #include <QPainter>
 

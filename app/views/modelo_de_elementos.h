@@ -3,7 +3,7 @@
 // demand, so a vault of thousands of entries shows and scrolls at once.
 #pragma once
 
-#include "busqueda.h"
+#include "state/busqueda.h"
 
 #include <QAbstractListModel>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "opcion_de_menu_contextual.h"
+#include "views/opcion_de_menu_contextual.h"
 
-#include "icon_label.h"
-#include "theme.h"
+#include "views/material/icon_label.h"
+#include "views/material/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

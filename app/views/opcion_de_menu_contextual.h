@@ -2,8 +2,8 @@
 // icon in its own colour, a space, and its text.
 #pragma once
 
-#include "icons.h"
-#include "opciones_de_menu_contextual.h"
+#include "glyphs/icons.h"
+#include "storage/opciones_de_menu_contextual.h"
 
 #include <QColor>
 #include <QString>

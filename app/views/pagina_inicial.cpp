@@ -1,10 +1,10 @@
-#include "pagina_inicial.h"
+#include "views/pagina_inicial.h"
 
-#include "estado_general.h"
-#include "pagina_inicial_error.h"
-#include "pagina_inicial_inicializado.h"
-#include "pagina_inicial_inicializar.h"
-#include "pagina_inicial_primer_uso.h"
+#include "state/estado_general.h"
+#include "views/pagina_inicial_error.h"
+#include "views/pagina_inicial_inicializado.h"
+#include "views/pagina_inicial_inicializar.h"
+#include "views/pagina_inicial_primer_uso.h"
 
 #include <QVBoxLayout>
 

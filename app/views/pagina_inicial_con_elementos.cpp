@@ -1,13 +1,13 @@
-#include "pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_con_elementos.h"
 
-#include "estado_general.h"
-#include "estilos.h"
-#include "modelo_de_elementos.h"
-#include "opcion_de_menu_contextual.h"
-#include "popup_menu.h"
-#include "portapapeles_secreto.h"
-#include "snackbar.h"
-#include "theme.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "views/modelo_de_elementos.h"
+#include "views/opcion_de_menu_contextual.h"
+#include "views/material/popup_menu.h"
+#include "views/portapapeles_secreto.h"
+#include "views/material/snackbar.h"
+#include "views/material/theme.h"
 
 #include <QKeyEvent>
 #include <QLabel>

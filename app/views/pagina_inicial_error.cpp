@@ -1,8 +1,8 @@
-#include "pagina_inicial_error.h"
+#include "views/pagina_inicial_error.h"
 
-#include "columna_centrada.h"
-#include "estado_general.h"
-#include "estilos.h"
+#include "views/columna_centrada.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

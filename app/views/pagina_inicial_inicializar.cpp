@@ -1,14 +1,11 @@
-#include "pagina_inicial_inicializar.h"
+#include "views/pagina_inicial_inicializar.h"
 
-#include "clave_maestra.h"
-#include "columna_centrada.h"
-#include "errores.h"
-#include "estado_general.h"
-#include "estilos.h"
-#include "filled_button.h"
-#include "outlined_text_field.h"
-#include "registro.h"
-#include "theme.h"
+#include "views/columna_centrada.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "views/material/filled_button.h"
+#include "views/material/outlined_text_field.h"
+#include "views/material/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,20 +55,9 @@ void PaginaInicialInicializar::ponerMensaje(const QString& mensaje)
 void PaginaInicialInicializar::_descifrar()
 {
     ponerMensaje(QString());
-    try {
-        // Exactly as typed: only the key derivation trims.
-        claveMaestra = _controladorClave->text();
-        _estado.baseDeDatosActual().inicializar(_estado.rutaDeDirectorioDeIconos());
-        // The start page now shows the home view and lets this one go.
-        _estado.anunciarCambio();
-    } catch (const ErrorDeClave& error) {
-        ponerMensaje(error.texto());
-    } catch (const std::exception& error) {
-        // Told apart by kind, never by words in the text: a damaged file's
-        // own message ("... no válida: 33") is no wrong password.
-        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
-        ponerMensaje(QStringLiteral("[84579436] No se pudo descifrar"));
-    }
+    // On success the start page shows the home view and lets this one go.
+    if (const std::optional<QString> mensaje = _estado.desbloquear(_controladorClave->text()))
+        ponerMensaje(*mensaje);
 }
 
 } // namespace arcavo

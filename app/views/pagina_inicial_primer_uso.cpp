@@ -1,14 +1,12 @@
-#include "pagina_inicial_primer_uso.h"
+#include "views/pagina_inicial_primer_uso.h"
 
-#include "columna_centrada.h"
-#include "errores.h"
-#include "estado_general.h"
-#include "estilos.h"
-#include "filled_button.h"
-#include "outlined_text_field.h"
-#include "registro.h"
-#include "theme.h"
-#include "validaciones.h"
+#include "views/columna_centrada.h"
+#include "state/estado_general.h"
+#include "views/estilos.h"
+#include "views/material/filled_button.h"
+#include "views/material/outlined_text_field.h"
+#include "views/material/theme.h"
+#include "state/validaciones.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -88,13 +86,9 @@ void PaginaInicialPrimerUso::_crearBaseDeDatos()
         ponerMensaje(*mensaje);
         return;
     }
-    try {
-        // On success the start page replaces this view.
-        _estado.crearBaseDeDatosPrincipal(clave);
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
-        ponerMensaje(QStringLiteral("[579203561] Ocurrió un error inesperado."));
-    }
+    // On success the start page replaces this view.
+    if (const std::optional<QString> mensaje = _estado.crearBaseDeDatosPrincipal(clave))
+        ponerMensaje(*mensaje);
 }
 
 } // namespace arcavo

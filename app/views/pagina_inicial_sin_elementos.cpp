@@ -1,7 +1,7 @@
-#include "pagina_inicial_sin_elementos.h"
+#include "views/pagina_inicial_sin_elementos.h"
 
-#include "columna_centrada.h"
-#include "estilos.h"
+#include "views/columna_centrada.h"
+#include "views/estilos.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "portapapeles_secreto.h"
+#include "views/portapapeles_secreto.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,9 @@
 // The application's one exported function, called by the program that loads
 // data/app.so: it creates the Qt application and the window, runs until the
 // window is closed and returns the exit code.
-#include "crear_aplicacion.h"
-#include "inicial.h"
-#include "registro.h"
+#include "views/crear_aplicacion.h"
+#include "views/inicial.h"
+#include "storage/registro.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

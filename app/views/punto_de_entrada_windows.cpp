@@ -3,11 +3,11 @@
 // native child of that window; Qt's Windows event dispatcher runs from the
 // host's message loop, so this returns as soon as the window is up. Without
 // a window it runs its own loop, as on Linux.
-#include "crear_aplicacion.h"
-#include "fuentes_incluidas.h"
-#include "inicial.h"
-#include "portapapeles_secreto.h"
-#include "theme.h"
+#include "views/crear_aplicacion.h"
+#include "views/fuentes_incluidas.h"
+#include "views/inicial.h"
+#include "views/portapapeles_secreto.h"
+#include "views/material/theme.h"
 
 #include <QLayout>
 #include <QWindow>

@@ -1,6 +1,6 @@
-#include "argumentos.h"
+#include "cli/argumentos.h"
 
-#include "consola.h"
+#include "cli/consola.h"
 
 #include <QLatin1StringView>
 

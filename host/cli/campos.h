@@ -1,7 +1,7 @@
 // The entry's fields by the names the command line uses for them.
 #pragma once
 
-#include "entrada.h"
+#include "storage/entrada.h"
 
 #include <QLatin1StringView>
 

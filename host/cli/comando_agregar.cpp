@@ -1,7 +1,7 @@
 // agregar: a new entry at the end of the vault; prints its identifier.
-#include "consola.h"
-#include "formulario.h"
-#include "texto.h"
+#include "cli/consola.h"
+#include "cli/formulario.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 

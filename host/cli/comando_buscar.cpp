@@ -1,7 +1,7 @@
 // buscar: the elements that the home view's search would show, as listar
 // prints them.
-#include "busqueda.h"
-#include "comandos.h"
+#include "state/busqueda.h"
+#include "cli/comandos.h"
 
 namespace arcavo::cli {
 

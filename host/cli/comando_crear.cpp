@@ -1,34 +1,13 @@
 // crear: the first vault, with the first-use checks and messages.
-#include "archivos.h"
-#include "comandos.h"
-#include "consola.h"
-#include "errores.h"
-#include "registro.h"
-#include "secretos.h"
-#include "texto.h"
-#include "validaciones.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "cli/secretos.h"
+#include "storage/texto.h"
+#include "state/validaciones.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace arcavo::cli {
-
-namespace {
-
-// Puts the configuration file back as it was before a creation that failed
-// after writing it, and removes the vault file it wrote.
-void deshacerCreacion(const EstadoGeneral& estado, const QByteArray& configuracionAnterior)
-{
-    QFile::remove(estado.rutaDeBaseDeDatosPrincipal());
-    try {
-        if (archivos::leer(estado.rutaDeConfiguracion()) != configuracionAnterior)
-            archivos::reemplazar(estado.rutaDeConfiguracion(), configuracionAnterior, false);
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
-    }
-}
-
-} // namespace
 
 void crear(Contexto& contexto)
 {
@@ -53,14 +32,8 @@ void crear(Contexto& contexto)
     if (const std::optional<QString> mensaje = validarClavesDePrimerUso(*clave, *repetida))
         throw Fallo(*mensaje);
 
-    const QByteArray configuracionAnterior = archivos::leer(estado.rutaDeConfiguracion());
-    try {
-        estado.crearBaseDeDatosPrincipal(*clave);
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
-        deshacerCreacion(estado, configuracionAnterior);
-        throw Fallo(QStringLiteral("[579203561] Ocurrió un error inesperado."));
-    }
+    if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(*clave))
+        throw Fallo(*mensaje);
     contexto.salida += aUtf8(QStringLiteral("Base de datos creada: %1\n").arg(estado.rutaDeBaseDeDatosPrincipal()));
 }
 

@@ -1,7 +1,7 @@
 // editar: changes only the fields given; identifier and position stay.
-#include "consola.h"
-#include "eleccion.h"
-#include "formulario.h"
+#include "cli/consola.h"
+#include "cli/eleccion.h"
+#include "cli/formulario.h"
 
 namespace arcavo::cli {
 

@@ -1,7 +1,7 @@
 // eliminar: removes one entry and saves the vault.
-#include "comandos.h"
-#include "consola.h"
-#include "eleccion.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "cli/eleccion.h"
 
 namespace arcavo::cli {
 

@@ -1,10 +1,7 @@
 // exportar: every entry to standard output, as CSV or JSON, in the clear.
-#include "comandos.h"
-#include "consola.h"
-#include "entrada_transferida.h"
-#include "escritor_csv.h"
-#include "escritor_json_exportado.h"
-#include "texto.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 
@@ -15,9 +12,8 @@ void exportar(Contexto& contexto)
         throw ErrorDeUso(QStringLiteral("Formato desconocido: «%1» (csv o json).").arg(formato),
                          contexto.orden.comando);
 
-    const EstadoGeneral& estado = contexto.estadoDesbloqueado();
-    const std::vector<EntradaTransferida> entradas = entradasParaExportar(estado.baseDeDatosActual().elementos());
-    contexto.salida = formato == QLatin1String("csv") ? escribirCsv(entradas) : escribirJsonExportado(entradas);
+    contexto.salida = contexto.estadoDesbloqueado().exportacion(
+        formato == QLatin1String("csv") ? FormatoDeExportacion::csv : FormatoDeExportacion::json);
     contexto.aviso = aUtf8(QStringLiteral(
         "Aviso: la salida contiene todas las contraseñas sin cifrar; guárdela solo donde nadie más pueda leerla.\n"));
 }

@@ -1,8 +1,8 @@
 // generar: one new password on standard output; no vault is opened.
-#include "comandos.h"
-#include "consola.h"
-#include "generador_de_claves.h"
-#include "texto.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "storage/generador_de_claves.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 

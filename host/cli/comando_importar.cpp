@@ -1,10 +1,10 @@
 // importar: the entries of another program's export, added in one save.
-#include "comandos.h"
-#include "consola.h"
-#include "importacion.h"
-#include "memoria.h"
-#include "reconocer_formato.h"
-#include "texto.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "transfer/importacion.h"
+#include "cli/memoria.h"
+#include "transfer/reconocer_formato.h"
+#include "storage/texto.h"
 
 #include <QFile>
 
@@ -29,9 +29,10 @@ void importar(Contexto& contexto)
         throw Fallo(error.texto());
     }
 
-    EstadoGeneral& estado = contexto.estadoDesbloqueado();
-    const ResumenDeImportacion resumen =
-        arcavo::importar(estado.baseDeDatosActual(), estado.rutaDeDirectorioDeIconos(), importadas);
+    const arcavo::Resultado<ResumenDeImportacion> resultado = contexto.estadoDesbloqueado().importar(importadas);
+    if (!resultado.correcto())
+        throw Fallo(resultado.mensaje());
+    const ResumenDeImportacion& resumen = resultado.resumen();
     contexto.salida += aUtf8(mensajeDeEntradasImportadas(resumen.entradas) + QStringLiteral(" y ")
                              + textoDeGrupos(resumen.grupos) + QStringLiteral(".\n"));
 }

@@ -1,7 +1,7 @@
 // listar: one line per element, tab-separated, in vault order.
-#include "comandos.h"
-#include "texto.h"
-#include "texto_visible.h"
+#include "cli/comandos.h"
+#include "storage/texto.h"
+#include "cli/texto_visible.h"
 
 namespace arcavo::cli {
 

@@ -1,10 +1,10 @@
 // mostrar: an entry's fields for a person, or one field exactly for a script.
-#include "campos.h"
-#include "comandos.h"
-#include "consola.h"
-#include "eleccion.h"
-#include "texto.h"
-#include "texto_visible.h"
+#include "cli/campos.h"
+#include "cli/comandos.h"
+#include "cli/consola.h"
+#include "cli/eleccion.h"
+#include "storage/texto.h"
+#include "cli/texto_visible.h"
 
 namespace arcavo::cli {
 

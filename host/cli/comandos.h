@@ -3,8 +3,8 @@
 // the context and stops with Fallo or ErrorDeUso.
 #pragma once
 
-#include "argumentos.h"
-#include "sesion.h"
+#include "cli/argumentos.h"
+#include "cli/sesion.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "consola_windows.h"
+#include "cli/consola_windows.h"
 
 #include <QString>
 

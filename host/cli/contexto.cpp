@@ -1,4 +1,4 @@
-#include "comandos.h"
+#include "cli/comandos.h"
 
 namespace arcavo::cli {
 

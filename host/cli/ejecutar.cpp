@@ -1,10 +1,10 @@
-#include "ejecutar.h"
+#include "cli/ejecutar.h"
 
-#include "comandos.h"
-#include "errores.h"
-#include "registro.h"
-#include "texto.h"
-#include "uso.h"
+#include "cli/comandos.h"
+#include "storage/errores.h"
+#include "storage/registro.h"
+#include "storage/texto.h"
+#include "cli/uso.h"
 
 namespace arcavo::cli {
 

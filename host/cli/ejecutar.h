@@ -1,7 +1,7 @@
 // One run of arcavo-cli, from its arguments to its exit code and output.
 #pragma once
 
-#include "consola.h"
+#include "cli/consola.h"
 
 #include <QStringList>
 

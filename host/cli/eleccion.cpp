@@ -1,6 +1,6 @@
-#include "eleccion.h"
+#include "cli/eleccion.h"
 
-#include "consola.h"
+#include "cli/consola.h"
 
 #include <algorithm>
 

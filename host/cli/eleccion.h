@@ -1,7 +1,7 @@
 // Which element an ID on the command line names.
 #pragma once
 
-#include "base_de_datos.h"
+#include "storage/base_de_datos.h"
 
 #include <QString>
 

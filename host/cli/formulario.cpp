@@ -1,10 +1,10 @@
-#include "formulario.h"
+#include "cli/formulario.h"
 
-#include "campos.h"
-#include "consola.h"
-#include "registro.h"
-#include "secretos.h"
-#include "validaciones.h"
+#include "cli/campos.h"
+#include "cli/consola.h"
+#include "storage/registro.h"
+#include "cli/secretos.h"
+#include "state/validaciones.h"
 
 namespace arcavo::cli {
 

@@ -2,7 +2,7 @@
 // saving the entry with the entry form's checks and messages.
 #pragma once
 
-#include "comandos.h"
+#include "cli/comandos.h"
 
 namespace arcavo::cli {
 

@@ -1,13 +1,13 @@
 // arcavo-cli: the vault from a terminal and from scripts.
-#include "ejecutar.h"
-#include "registro_de_consola.h"
-#include "secretos.h"
+#include "cli/ejecutar.h"
+#include "cli/registro_de_consola.h"
+#include "cli/secretos.h"
 
 #include <csignal>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include "consola_windows.h"
+#include "cli/consola_windows.h"
 #else
 #include <sys/prctl.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "memoria.h"
+#include "cli/memoria.h"
 
 #if defined(__GLIBC__) && defined(Q_OS_LINUX)
 #include <climits>

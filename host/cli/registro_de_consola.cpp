@@ -1,4 +1,4 @@
-#include "registro_de_consola.h"
+#include "cli/registro_de_consola.h"
 
 #include <QLoggingCategory>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
-#include "secretos.h"
+#include "cli/secretos.h"
 
-#include "consola.h"
-#include "terminal.h"
+#include "cli/consola.h"
+#include "cli/terminal.h"
 
 #include <algorithm>
 

@@ -1,11 +1,9 @@
-#include "sesion.h"
+#include "cli/sesion.h"
 
-#include "clave_maestra.h"
-#include "consola.h"
-#include "errores.h"
-#include "memoria.h"
-#include "registro.h"
-#include "secretos.h"
+#include "cli/consola.h"
+#include "storage/errores.h"
+#include "cli/memoria.h"
+#include "cli/secretos.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +39,6 @@ void Sesion::desbloquear(FuenteDeSecretos& secretos)
     const std::optional<QString> clave = secretos.leer(QStringLiteral("Contraseña de descifrado: "));
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
-    claveMaestra = *clave;
     // A vault file that is not there needs no lock: its read fails anyway.
     try {
         if (QFileInfo::exists(_estado->rutaDeBaseDeDatosPrincipal()))
@@ -50,15 +47,8 @@ void Sesion::desbloquear(FuenteDeSecretos& secretos)
         throw Fallo(error.texto());
     }
     prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
-    try {
-        _estado->baseDeDatosActual().inicializar(_estado->rutaDeDirectorioDeIconos());
-        _estado->anunciarCambio();
-    } catch (const ErrorDeClave& error) {
-        throw Fallo(error.texto());
-    } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
-        throw Fallo(QStringLiteral("[84579436] No se pudo descifrar"));
-    }
+    if (const std::optional<QString> mensaje = _estado->desbloquear(*clave))
+        throw Fallo(*mensaje);
 }
 
 void Sesion::deshacerArranque()

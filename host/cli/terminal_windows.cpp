@@ -1,7 +1,7 @@
 // The terminal on Windows: the console API in place of termios. The line is
 // read as UTF-16 with ReadConsoleW, so any character the console can type
 // arrives intact whatever the console's code page, and is handed on as UTF-8.
-#include "terminal.h"
+#include "cli/terminal.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "texto_visible.h"
+#include "cli/texto_visible.h"
 
 namespace arcavo::cli {
 

@@ -1,4 +1,4 @@
-#include "uso.h"
+#include "cli/uso.h"
 
 namespace arcavo::cli {
 

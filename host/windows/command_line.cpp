@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "windows/command_line.h"
 
 #include <shellapi.h>
 

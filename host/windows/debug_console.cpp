@@ -1,6 +1,6 @@
-#include "debug_console.h"
+#include "windows/debug_console.h"
 
-#include "engine/arcavo_engine.h"
+#include "windows/engine/arcavo_engine.h"
 
 #include <io.h>
 

@@ -1,4 +1,4 @@
-#include "engine_project.h"
+#include "windows/engine_project.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine_window.h"
+#include "windows/engine_window.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The top-level window that hosts the UI engine's view.
 #pragma once
 
-#include "engine/arcavo_engine.h"
-#include "engine_project.h"
-#include "win32_window.h"
+#include "windows/engine/arcavo_engine.h"
+#include "windows/engine_project.h"
+#include "windows/win32_window.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // arcavo.exe: opens the window and runs the UI engine with the application
 // from the folder "data" beside the program.
-#include "command_line.h"
-#include "debug_console.h"
-#include "engine_project.h"
-#include "engine_window.h"
+#include "windows/command_line.h"
+#include "windows/debug_console.h"
+#include "windows/engine_project.h"
+#include "windows/engine_window.h"
 
 #include <objbase.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
-#include "win32_window.h"
+#include "windows/win32_window.h"
 
-#include "engine/arcavo_engine.h"
-#include "window_frame.h"
+#include "windows/engine/arcavo_engine.h"
+#include "windows/window_frame.h"
 
 #include <cstdint>
 

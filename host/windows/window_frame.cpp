@@ -1,4 +1,4 @@
-#include "window_frame.h"
+#include "windows/window_frame.h"
 
 #include <dwmapi.h>
 

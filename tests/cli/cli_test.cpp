@@ -2,10 +2,10 @@
 // script would run it: secrets on standard input, results on standard output,
 // the program's messages on standard error, the exit code.
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
-#include "estado_general.h"
+#include "state/estado_general.h"
 
 #include <QFile>
 #include <QProcess>
@@ -133,7 +133,7 @@ TEST_F(CliTest, VaultMadeByTheCoreOpensInTheCli)
     QString identificadores[2];
     {
         EstadoGeneral estado;
-        estado.crearBaseDeDatosPrincipal(clave);
+        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave), std::nullopt);
         Entrada primera = estado.nuevaEntrada();
         primera.titulo = QStringLiteral("Ñoño €");
         primera.clave = QStringLiteral("pässwörd 🔐");

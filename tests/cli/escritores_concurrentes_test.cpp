@@ -1,13 +1,13 @@
 // Several programs saving the same vault at once: arcavo-cli processes
 // started together, and the desktop program's state beside arcavo-cli. Every
 // entry that any of them saved is in the file afterwards.
-#include "bloqueo.h"
+#include "storage/bloqueo.h"
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
-#include "errores.h"
-#include "estado_general.h"
+#include "storage/errores.h"
+#include "state/estado_general.h"
 #include "proceso_hijo.h"
 
 #include <QProcess>

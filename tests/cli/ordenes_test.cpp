@@ -2,10 +2,10 @@
 // a failed write leaves the working directory as it was.
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
-#include "ejecutar.h"
-#include "generador_de_claves.h"
+#include "cli/ejecutar.h"
+#include "storage/generador_de_claves.h"
 #include "registro_capturado.h"
-#include "secretos.h"
+#include "cli/secretos.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST_F(OrdenesTest, FailedRegistrationRemovesTheNewVaultFile)
     escribirArchivo(dir.ruta("datos/arcavo.arccf"), vacia);
     {
         // The vault file (32 bytes) is written, its registration is not: the
-        // core leaves the file, the command removes it, so crear can run again.
+        // file goes with the failed creation, so crear can run again.
         EscriturasQueFallan fallo(32);
         const Resultado resultado = ordenar({"crear"}, maestra + '\n' + maestra + '\n');
         EXPECT_EQ(resultado.codigo, 1);

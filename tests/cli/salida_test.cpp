@@ -1,10 +1,10 @@
 // What arcavo-cli writes: vault text that reaches a terminal cannot drive it,
 // and output that cannot be written is a failure.
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
-#include "estado_general.h"
-#include "texto_visible.h"
+#include "state/estado_general.h"
+#include "cli/texto_visible.h"
 
 #include <QProcess>
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         EstadoGeneral estado;
-        estado.crearBaseDeDatosPrincipal(clave);
+        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave), std::nullopt);
         Entrada entrada = estado.nuevaEntrada();
         entrada.titulo = tituloHostil;
         entrada.notas = notasHostiles;

@@ -2,8 +2,8 @@
 // the test's thread against the local server.
 #include "entorno_de_iconos.h"
 
-#include "cache_de_iconos.h"
-#include "tarea_de_icono.h"
+#include "icons/cache_de_iconos.h"
+#include "icons/tarea_de_icono.h"
 
 #include <QDir>
 

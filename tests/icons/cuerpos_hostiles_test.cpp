@@ -2,11 +2,11 @@
 // the key glyph or a small image, memory stays flat, and no other host is asked.
 #include "entorno_de_iconos.h"
 
-#include "base_de_datos.h"
-#include "decodificador_de_icono.h"
-#include "icono_entrada.h"
-#include "sitio_web.h"
-#include "tarea_de_icono.h"
+#include "storage/base_de_datos.h"
+#include "icons/decodificador_de_icono.h"
+#include "icons/obtener_icono.h"
+#include "icons/sitio_web.h"
+#include "icons/tarea_de_icono.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "cache_de_iconos.h"
-#include "direccion_de_sitio.h"
+#include "icons/cache_de_iconos.h"
+#include "icons/direccion_de_sitio.h"
 #include "registro_capturado.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "directorio_temporal.h"
-#include "entrada.h"
-#include "icono_de_entrada.h"
+#include "storage/entrada.h"
+#include "icons/icono_de_entrada.h"
 #include "registro_capturado.h"
 #include "servidor_http_de_prueba.h"
 

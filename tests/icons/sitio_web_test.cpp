@@ -1,7 +1,7 @@
 // The GET of "/favicon.ico" against servers on this machine.
 #include "entorno_de_iconos.h"
 
-#include "sitio_web.h"
+#include "icons/sitio_web.h"
 
 using namespace arcavo;
 using namespace arcavo::pruebas;

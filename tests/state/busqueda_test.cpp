@@ -1,5 +1,5 @@
-#include "base_de_datos.h"
-#include "busqueda.h"
+#include "storage/base_de_datos.h"
+#include "state/busqueda.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
-#include "errores.h"
-#include "estado_general.h"
+#include "storage/errores.h"
+#include "state/estado_general.h"
 #include "registro_capturado.h"
-#include "rutas.h"
+#include "storage/rutas.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,7 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
 {
     EstadoGeneral estado;
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
-    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
 
     EXPECT_EQ(cambios.count(), 1);
     EXPECT_FALSE(estado.primerUso());
@@ -141,7 +141,8 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
     {
         EscriturasQueFallan disco(4);
-        EXPECT_THROW(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), Error);
+        EXPECT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")),
+                  QStringLiteral("[579203561] Ocurrió un error inesperado."));
     }
     EXPECT_TRUE(estado.primerUso());
     EXPECT_EQ(cambios.count(), 0);
@@ -154,7 +155,7 @@ TEST_F(EstadoGeneralTest, FailedCreationKeepsFirstUseAndAnnouncesNothing)
 TEST_F(EstadoGeneralTest, SavingEntriesAnnouncesOnlySuccess)
 {
     EstadoGeneral estado;
-    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
 
     EXPECT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("correo"))), std::nullopt);
@@ -188,7 +189,7 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
     RegistroCapturado registro;
     {
         EstadoGeneral estado;
-        estado.crearBaseDeDatosPrincipal(maestra);
+        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(maestra), std::nullopt);
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("t"), claveDeEntrada, notas)), std::nullopt);
     }
     {
@@ -238,7 +239,7 @@ QStringList titulosEnDisco()
 TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
 {
     EstadoGeneral estado;
-    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     for (const char* titulo : {"uno", "dos", "tres"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))), std::nullopt);
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
@@ -271,7 +272,7 @@ TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
 TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
 {
     EstadoGeneral estado;
-    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     for (const char* titulo : {"uno", "dos"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
     const Entrada primera = estado.baseDeDatosActual().elementos()[0].entrada->copia();
@@ -297,7 +298,7 @@ TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
 TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
 {
     EstadoGeneral estado;
-    estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"));
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("uno"), QStringLiteral("secreta"))), std::nullopt);
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
 

@@ -1,4 +1,4 @@
-#include "validaciones.h"
+#include "state/validaciones.h"
 
 #include <gtest/gtest.h>
 

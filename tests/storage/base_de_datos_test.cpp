@@ -1,8 +1,8 @@
-#include "base_de_datos.h"
+#include "storage/base_de_datos.h"
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
-#include "errores.h"
+#include "storage/errores.h"
 #include "registro_capturado.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "cifrado.h"
-#include "errores.h"
+#include "storage/cifrado.h"
+#include "storage/errores.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

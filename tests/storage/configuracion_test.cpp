@@ -1,9 +1,9 @@
-#include "archivos.h"
+#include "storage/archivos.h"
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
-#include "configuracion.h"
+#include "storage/clave_maestra.h"
+#include "storage/configuracion.h"
 #include "directorio_temporal.h"
-#include "errores.h"
+#include "storage/errores.h"
 #include "registro_capturado.h"
 
 #include <QDir>
@@ -183,6 +183,27 @@ TEST_F(ConfiguracionTest, ExistingVaultFileIsSetAsideNotOverwritten)
     EXPECT_EQ(*leerArchivo(dir.ruta(QStringLiteral("datos/") + apartado)), vieja);
     EXPECT_EQ(devuelto, dir.ruta(QStringLiteral("datos/") + apartado));
     EXPECT_TRUE(registro.anota(apartado)) << registro.todo().toStdString();
+}
+
+TEST_F(ConfiguracionTest, CreationTakenBackLeavesTheFolderAsItWas)
+{
+    escribirBoveda(rutaBoveda(), QStringLiteral("vieja"), R"({"elementos":[)" + elementoDeEntrada("A", "a") + "]}");
+    const QByteArray vieja = *leerArchivo(rutaBoveda());
+    const QByteArray sinBovedas = R"({"basesDeDatos":[]})";
+    escribirArchivo(rutaConfig(), sinBovedas);
+
+    Configuracion configuracion(rutaConfig());
+    const std::optional<QString> apartado =
+        configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("nueva"));
+    ASSERT_TRUE(apartado);
+    configuracion.deshacerCreacion(rutaConfig(), rutaBoveda(), apartado);
+
+    EXPECT_EQ(rutas(configuracion), QStringList());
+    EXPECT_EQ(*leerArchivo(rutaConfig()), sinBovedas);
+    EXPECT_EQ(*leerArchivo(rutaBoveda()), vieja);
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
+              QStringList({QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd")})
+                  + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
 TEST_F(ConfiguracionTest, SettingAsideNeverOverwritesAnEarlierCopy)

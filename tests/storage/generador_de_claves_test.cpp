@@ -1,4 +1,4 @@
-#include "generador_de_claves.h"
+#include "storage/generador_de_claves.h"
 
 #include <QSet>
 

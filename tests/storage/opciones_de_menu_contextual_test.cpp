@@ -1,5 +1,5 @@
-#include "base_de_datos.h"
-#include "opciones_de_menu_contextual.h"
+#include "storage/base_de_datos.h"
+#include "storage/opciones_de_menu_contextual.h"
 #include "registro_capturado.h"
 
 #include <gtest/gtest.h>

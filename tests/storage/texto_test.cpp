@@ -1,5 +1,5 @@
-#include "escritor_json.h"
-#include "texto.h"
+#include "storage/escritor_json.h"
+#include "storage/texto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "boveda_de_prueba.h"
 
-#include "cifrado.h"
+#include "storage/cifrado.h"
 #include "directorio_temporal.h"
 
 namespace arcavo::pruebas {

@@ -1,6 +1,6 @@
 #include "directorio_temporal.h"
 
-#include "archivos.h"
+#include "storage/archivos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Imported entries entering a vault: identifiers, groups, one save, and a
 // save that fails on a real file-size limit leaving the vault as it was.
 #include "boveda_de_prueba.h"
-#include "clave_maestra.h"
+#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
-#include "importacion.h"
+#include "transfer/importacion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // How a transferred entry shows in a failed assertion.
 #pragma once
 
-#include "entrada_transferida.h"
+#include "transfer/entrada_transferida.h"
 
 #include <ostream>
 

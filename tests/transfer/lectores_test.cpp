@@ -1,8 +1,8 @@
 // The readers of other programs' exports, on a table of small files in each
 // format and dialect, and the pieces they are made of.
 #include "imprimir_entrada.h"
-#include "lector_csv.h"
-#include "reconocer_formato.h"
+#include "transfer/lector_csv.h"
+#include "transfer/reconocer_formato.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // The view tests drive real widgets on Qt's offscreen platform.
-#include "sitio_web.h"
+#include "icons/sitio_web.h"
 
 #include <QApplication>
 #ifdef Q_OS_WIN
-#include "fuentes_incluidas.h"
+#include "views/fuentes_incluidas.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #include "soporte_de_vistas.h"
 
 #include "boveda_de_prueba.h"
-#include "dialog.h"
+#include "views/material/dialog.h"
 #include "directorio_temporal.h"
-#include "inicial.h"
-#include "modelo_de_elementos.h"
-#include "outlined_text_field.h"
-#include "pagina_inicial.h"
-#include "pagina_inicial_con_elementos.h"
-#include "pagina_inicial_inicializado.h"
-#include "pagina_inicial_inicializar.h"
-#include "popup_menu.h"
+#include "views/inicial.h"
+#include "views/modelo_de_elementos.h"
+#include "views/material/outlined_text_field.h"
+#include "views/pagina_inicial.h"
+#include "views/pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_inicializado.h"
+#include "views/pagina_inicial_inicializar.h"
+#include "views/material/popup_menu.h"
 
 #include <gtest/gtest.h>
 

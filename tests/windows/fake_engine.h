@@ -2,7 +2,7 @@
 // as a test tells it and remembers what the host asked of it.
 #pragma once
 
-#include "engine/arcavo_engine.h"
+#include "windows/engine/arcavo_engine.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "fake_engine.h"
 #include "message_pump.h"
-#include "win32_window.h"
+#include "windows/win32_window.h"
 
 #include <gtest/gtest.h>
 

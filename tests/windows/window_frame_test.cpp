@@ -1,7 +1,7 @@
 #include "fake_engine.h"
 #include "message_pump.h"
-#include "win32_window.h"
-#include "window_frame.h"
+#include "windows/win32_window.h"
+#include "windows/window_frame.h"
 
 #include <gtest/gtest.h>
 

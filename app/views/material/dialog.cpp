@@ -1,7 +1,7 @@
-#include "dialog.h"
+#include "views/material/dialog.h"
 
-#include "elevation.h"
-#include "theme.h"
+#include "views/material/elevation.h"
+#include "views/material/theme.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

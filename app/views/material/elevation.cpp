@@ -1,4 +1,4 @@
-#include "elevation.h"
+#include "views/material/elevation.h"
 
 #include <QColor>
 #include <QHash>

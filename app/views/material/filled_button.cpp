@@ -1,7 +1,7 @@
-#include "filled_button.h"
+#include "views/material/filled_button.h"
 
-#include "elevation.h"
-#include "theme.h"
+#include "views/material/elevation.h"
+#include "views/material/theme.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "floating_action_button.h"
+#include "views/material/floating_action_button.h"
 
-#include "elevation.h"
-#include "theme.h"
+#include "views/material/elevation.h"
+#include "views/material/theme.h"
 
 #include <QPainter>
 

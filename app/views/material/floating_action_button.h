@@ -2,7 +2,7 @@
 // primary container colour, with an icon and a tooltip.
 #pragma once
 
-#include "icons.h"
+#include "glyphs/icons.h"
 
 #include <QAbstractButton>
 

@@ -1,6 +1,6 @@
-#include "form.h"
+#include "views/material/form.h"
 
-#include "outlined_text_field.h"
+#include "views/material/outlined_text_field.h"
 
 namespace arcavo::material {
 

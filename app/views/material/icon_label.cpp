@@ -1,6 +1,6 @@
-#include "icon_label.h"
+#include "views/material/icon_label.h"
 
-#include "theme.h"
+#include "views/material/theme.h"
 
 #include <QPainter>
 

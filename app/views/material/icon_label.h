@@ -2,7 +2,7 @@
 // round icon button (the close button of the notice bars).
 #pragma once
 
-#include "icons.h"
+#include "glyphs/icons.h"
 
 #include <QAbstractButton>
 #include <QWidget>

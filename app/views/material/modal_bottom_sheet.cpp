@@ -1,7 +1,7 @@
-#include "modal_bottom_sheet.h"
+#include "views/material/modal_bottom_sheet.h"
 
-#include "snackbar.h"
-#include "theme.h"
+#include "views/material/snackbar.h"
+#include "views/material/theme.h"
 
 #include <QApplication>
 #include <QEvent>

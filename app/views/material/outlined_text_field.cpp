@@ -1,7 +1,7 @@
-#include "outlined_text_field.h"
+#include "views/material/outlined_text_field.h"
 
-#include "icon_label.h"
-#include "theme.h"
+#include "views/material/icon_label.h"
+#include "views/material/theme.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // icon in front of the outline, hidden characters, and an error text below.
 #pragma once
 
-#include "icons.h"
+#include "glyphs/icons.h"
 
 #include <QFont>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "popup_menu.h"
+#include "views/material/popup_menu.h"
 
-#include "elevation.h"
-#include "theme.h"
+#include "views/material/elevation.h"
+#include "views/material/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

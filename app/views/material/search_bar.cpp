@@ -1,7 +1,7 @@
-#include "search_bar.h"
+#include "views/material/search_bar.h"
 
-#include "icons.h"
-#include "theme.h"
+#include "glyphs/icons.h"
+#include "views/material/theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

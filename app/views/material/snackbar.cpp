@@ -1,8 +1,8 @@
-#include "snackbar.h"
+#include "views/material/snackbar.h"
 
-#include "elevation.h"
-#include "icon_label.h"
-#include "theme.h"
+#include "views/material/elevation.h"
+#include "views/material/icon_label.h"
+#include "views/material/theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "views/material/theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>

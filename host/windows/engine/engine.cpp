@@ -1,7 +1,7 @@
 // The engine itself: monitor DPI, output streams, what the engine is made
 // from, the font reload and the next-frame callback.
-#include "engine_state.h"
-#include "view_window.h"
+#include "windows/engine/engine_state.h"
+#include "windows/engine/view_window.h"
 
 #include <shellscalingapi.h>
 #include <shlwapi.h>

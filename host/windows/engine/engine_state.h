@@ -1,7 +1,7 @@
 // What the engine's opaque handles hold.
 #pragma once
 
-#include "arcavo_engine.h"
+#include "windows/engine/arcavo_engine.h"
 
 #include <memory>
 #include <string>

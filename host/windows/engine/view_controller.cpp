@@ -1,7 +1,7 @@
 // The view controller: loads and starts the code image in its view, and
 // passes the host's requests on to it.
-#include "engine_state.h"
-#include "view_window.h"
+#include "windows/engine/engine_state.h"
+#include "windows/engine/view_window.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "view_window.h"
+#include "windows/engine/view_window.h"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 

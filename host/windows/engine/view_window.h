@@ -1,7 +1,7 @@
 // The view's child window and the frames the engine renders into it.
 #pragma once
 
-#include "engine_state.h"
+#include "windows/engine/engine_state.h"
 
 // A child window of the given size, parented to the message-only window until
 // the host embeds it.

@@ -1,4 +1,4 @@
-#include "engine/arcavo_engine.h"
+#include "windows/engine/arcavo_engine.h"
 #include "message_pump.h"
 #include "probe_app.h"
 #include "temporary_folder.h"

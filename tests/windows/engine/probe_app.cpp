@@ -1,6 +1,6 @@
 // A code image for the engine's tests: records what the engine gives it and
 // does with its view.
-#include "engine/arcavo_engine.h"
+#include "windows/engine/arcavo_engine.h"
 #include "probe_app.h"
 
 #include <cstring>

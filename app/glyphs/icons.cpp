@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "glyphs/icons.h"
 
 #include <QFontDatabase>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "icono_entrada.h"
+#include "icons/obtener_icono.h"
 
-#include "direccion_de_sitio.h"
-#include "entrada.h"
+#include "icons/direccion_de_sitio.h"
+#include "storage/entrada.h"
 
 namespace arcavo {
 

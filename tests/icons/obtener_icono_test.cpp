@@ -1,11 +1,11 @@
 // The icon view an entry shows, from the first request to the finished task.
 #include "entorno_de_iconos.h"
 
-#include "base_de_datos.h"
-#include "cache_de_iconos.h"
-#include "icono_entrada.h"
-#include "sitio_web.h"
-#include "tarea_de_icono.h"
+#include "storage/base_de_datos.h"
+#include "icons/cache_de_iconos.h"
+#include "icons/obtener_icono.h"
+#include "icons/sitio_web.h"
+#include "icons/tarea_de_icono.h"
 
 #include <QBuffer>
 #include <QFileInfo>

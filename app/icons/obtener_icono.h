@@ -1,7 +1,7 @@
 // An entry's site icon, as the entry list shows it.
 #pragma once
 
-#include "icono_de_entrada.h"
+#include "icons/icono_de_entrada.h"
 
 #include <QString>
 
