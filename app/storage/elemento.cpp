@@ -94,4 +94,13 @@ QString Elemento::titulo() const
     return QStringLiteral("[73593463] Error.");
 }
 
+QString Elemento::identificador() const
+{
+    if (entrada)
+        return entrada->identificador;
+    if (grupoDeEntradas)
+        return grupoDeEntradas->identificador;
+    return QString();
+}
+
 } // namespace arcavo

@@ -33,6 +33,8 @@ public:
 
     // The title shown in the list.
     QString titulo() const;
+    // The identifier of its entry or group; empty when it holds neither.
+    QString identificador() const;
 
     std::unique_ptr<Entrada> entrada;
     std::unique_ptr<GrupoDeEntradas> grupoDeEntradas;

@@ -7,7 +7,12 @@
 #include "glyphs/icons.h"
 #include "views/material/theme.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 namespace arcavo {
 
@@ -17,30 +22,85 @@ constexpr int tamanoDeIcono = 20;
 constexpr int separacionDelTitulo = 7;
 } // namespace
 
-ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre)
-    : QAbstractListModel(padre), _estado(estado), _filas(int(estado.baseDeDatosActual().elementos().size()))
+namespace {
+
+// A row's element: its identifier, numbered from 0 among the rows that share
+// it, so that a vault whose elements repeat an identifier still diffs.
+using Clave = std::pair<QString, int>;
+
+std::vector<Clave> numerar(const std::vector<QString>& identificadores)
 {
+    std::vector<Clave> claves;
+    claves.reserve(identificadores.size());
+    QHash<QString, int> vistos;
+    for (const QString& identificador : identificadores)
+        claves.emplace_back(identificador, vistos[identificador]++);
+    return claves;
+}
+
+// Which entries of the sequence belong to one longest strictly increasing
+// subsequence: the rows that keep their order and need not move.
+std::vector<bool> enOrden(const std::vector<int>& secuencia)
+{
+    std::vector<int> finales;   // index of the last entry of the best run of each length
+    std::vector<int> anterior(secuencia.size(), -1);
+    for (int i = 0; i < int(secuencia.size()); ++i) {
+        const auto donde = std::lower_bound(finales.begin(), finales.end(), secuencia[size_t(i)],
+                                            [&](int j, int valor) { return secuencia[size_t(j)] < valor; });
+        if (donde != finales.begin())
+            anterior[size_t(i)] = *(donde - 1);
+        if (donde == finales.end())
+            finales.push_back(i);
+        else
+            *donde = i;
+    }
+    std::vector<bool> quedan(secuencia.size(), false);
+    for (int i = finales.empty() ? -1 : finales.back(); i >= 0; i = anterior[size_t(i)])
+        quedan[size_t(i)] = true;
+    return quedan;
+}
+
+} // namespace
+
+ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre)
+    : QAbstractListModel(padre), _estado(estado)
+{
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    _identificadores.reserve(elementos.size());
+    _posiciones.reserve(elementos.size());
+    for (int i = 0; i < int(elementos.size()); ++i) {
+        _identificadores.push_back(elementos[size_t(i)].identificador());
+        _posiciones.push_back(i);
+    }
 }
 
 int ModeloDeElementos::rowCount(const QModelIndex& padre) const
 {
-    return padre.isValid() ? 0 : _filas;
+    return padre.isValid() ? 0 : int(_posiciones.size());
 }
 
 int ModeloDeElementos::indiceDeElemento(int fila) const
 {
-    if (fila < 0 || fila >= _filas)
+    if (fila < 0 || fila >= int(_posiciones.size()))
         return -1;
-    const int indice = _consulta.isEmpty() ? fila : _filtradas[size_t(fila)];
+    const int indice = _posiciones[size_t(fila)];
     return indice < int(_estado.baseDeDatosActual().elementos().size()) ? indice : -1;
 }
 
 int ModeloDeElementos::filaDeElemento(int indice) const
 {
-    if (_consulta.isEmpty())
-        return indice >= 0 && indice < _filas ? indice : -1;
-    const auto encontrada = std::lower_bound(_filtradas.begin(), _filtradas.end(), indice);
-    return encontrada != _filtradas.end() && *encontrada == indice ? int(encontrada - _filtradas.begin()) : -1;
+    // Rows are in vault order, so a row's position is never below its number.
+    const auto encontrada = std::lower_bound(_posiciones.begin(), _posiciones.end(), indice);
+    return encontrada != _posiciones.end() && *encontrada == indice ? int(encontrada - _posiciones.begin()) : -1;
+}
+
+int ModeloDeElementos::indiceDeIdentificador(const QString& identificador) const
+{
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    for (int i = 0; i < int(elementos.size()); ++i)
+        if (elementos[size_t(i)].identificador() == identificador)
+            return i;
+    return -1;
 }
 
 const Elemento* ModeloDeElementos::elemento(int fila) const
@@ -51,23 +111,26 @@ const Elemento* ModeloDeElementos::elemento(int fila) const
 
 void ModeloDeElementos::filtrar(const QString& consulta)
 {
-    const QString anterior = _consulta;
-    if (palabrasDeConsulta(consulta).isEmpty()) {
-        if (anterior.isEmpty())
-            return;
-        beginResetModel();
-        _consulta.clear();
-        _filtradas.clear();
-        _filas = int(_estado.baseDeDatosActual().elementos().size());
-        endResetModel();
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    const bool todas = palabrasDeConsulta(consulta).isEmpty();
+    if (todas && _consulta.isEmpty())
         return;
-    }
-    if (!_indice.construido())
-        _indice.construir(_estado.baseDeDatosActual().elementos());
+    if (!todas && !_indice.construido())
+        _indice.construir(elementos);
+    // A new query shows another list altogether: a reset says so.
     beginResetModel();
-    _consulta = consulta;
-    _filtradas = _indice.filtrar(consulta);
-    _filas = int(_filtradas.size());
+    _consulta = todas ? QString() : consulta;
+    _posiciones.clear();
+    if (todas) {
+        _posiciones.resize(elementos.size());
+        std::iota(_posiciones.begin(), _posiciones.end(), 0);
+    } else {
+        _posiciones = _indice.filtrar(consulta);
+    }
+    _identificadores.clear();
+    _identificadores.reserve(_posiciones.size());
+    for (int posicion : _posiciones)
+        _identificadores.push_back(elementos[size_t(posicion)].identificador());
     endResetModel();
 }
 
@@ -110,29 +173,127 @@ QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
 void ModeloDeElementos::actualizar()
 {
     _indice.invalidar();
-    if (!_consulta.isEmpty()) {
-        _indice.construir(_estado.baseDeDatosActual().elementos());
-        beginResetModel();
-        _filtradas = _indice.filtrar(_consulta);
-        _filas = int(_filtradas.size());
-        endResetModel();
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    std::vector<int> posiciones;
+    if (_consulta.isEmpty()) {
+        posiciones.resize(elementos.size());
+        std::iota(posiciones.begin(), posiciones.end(), 0);
+    } else {
+        _indice.construir(elementos);
+        posiciones = _indice.filtrar(_consulta);
+    }
+    seguirA(std::move(posiciones));
+}
+
+void ModeloDeElementos::moverFila(int desde, int hasta)
+{
+    // hasta counts rows as they are before the move, as Qt's models do; a
+    // row moved onto itself is no move.
+    if (hasta == desde || hasta == desde + 1)
+        return;
+    beginMoveRows(QModelIndex(), desde, desde, QModelIndex(), hasta);
+    const int destino = hasta > desde ? hasta - 1 : hasta;
+    auto rotar = [&](auto& lista) {
+        if (destino > desde)
+            std::rotate(lista.begin() + desde, lista.begin() + desde + 1, lista.begin() + destino + 1);
+        else
+            std::rotate(lista.begin() + destino, lista.begin() + desde, lista.begin() + desde + 1);
+    };
+    rotar(_identificadores);
+    rotar(_posiciones);
+    endMoveRows();
+}
+
+void ModeloDeElementos::seguirA(std::vector<int> posiciones)
+{
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    std::vector<QString> identificadores;
+    identificadores.reserve(posiciones.size());
+    for (int posicion : posiciones)
+        identificadores.push_back(elementos[size_t(posicion)].identificador());
+    if (identificadores == _identificadores) {
+        // The same elements in the same rows: only their values may differ.
+        _posiciones = std::move(posiciones);
+        if (!_posiciones.empty())
+            emit dataChanged(index(0), index(int(_posiciones.size()) - 1));
         return;
     }
-    const int nuevas = int(_estado.baseDeDatosActual().elementos().size());
-    if (nuevas < _filas) {
-        beginResetModel();
-        _filas = nuevas;
-        endResetModel();
-        return;
+    const std::vector<Clave> nuevas = numerar(identificadores);
+    QHash<Clave, int> filaNueva;
+    filaNueva.reserve(qsizetype(nuevas.size()));
+    for (int fila = 0; fila < int(nuevas.size()); ++fila)
+        filaNueva.insert(nuevas[size_t(fila)], fila);
+
+    // The rows shown now, each with its element's position in the vault as
+    // it is now, or -1 when the element is gone.
+    std::vector<Clave> actuales = numerar(_identificadores);
+    QSet<Clave> anteriores(actuales.begin(), actuales.end());
+    for (size_t fila = 0; fila < actuales.size(); ++fila) {
+        const auto nueva = filaNueva.constFind(actuales[fila]);
+        _posiciones[fila] = nueva == filaNueva.cend() ? -1 : posiciones[size_t(*nueva)];
     }
-    const int anteriores = _filas;
-    if (nuevas > anteriores) {
-        beginInsertRows(QModelIndex(), anteriores, nuevas - 1);
-        _filas = nuevas;
-        endInsertRows();
+
+    // 1. Rows whose element is gone, from the bottom, a run at a time.
+    for (int fila = int(actuales.size()) - 1; fila >= 0; --fila) {
+        if (_posiciones[size_t(fila)] >= 0)
+            continue;
+        const int ultima = fila;
+        while (fila > 0 && _posiciones[size_t(fila - 1)] < 0)
+            --fila;
+        beginRemoveRows(QModelIndex(), fila, ultima);
+        actuales.erase(actuales.begin() + fila, actuales.begin() + ultima + 1);
+        _identificadores.erase(_identificadores.begin() + fila, _identificadores.begin() + ultima + 1);
+        _posiciones.erase(_posiciones.begin() + fila, _posiciones.begin() + ultima + 1);
+        endRemoveRows();
     }
-    if (anteriores > 0)
-        emit dataChanged(index(0), index(anteriores - 1));
+
+    // 2. The rows that left the order of the rest go to the end for now: the
+    // longest run still in order stays where it is.
+    std::vector<int> destinos;
+    destinos.reserve(actuales.size());
+    for (const Clave& clave : actuales)
+        destinos.push_back(filaNueva.value(clave));
+    const std::vector<bool> quedan = enOrden(destinos);
+    for (size_t vista = 0, fila = 0; vista < quedan.size(); ++vista) {
+        if (quedan[vista]) {
+            ++fila;
+            continue;
+        }
+        moverFila(int(fila), int(actuales.size()));
+        std::rotate(actuales.begin() + qsizetype(fila), actuales.begin() + qsizetype(fila) + 1, actuales.end());
+    }
+
+    // 3. In the new order: new elements are inserted a run at a time, and
+    // the rows set aside come back into place.
+    for (int fila = 0; fila < int(nuevas.size());) {
+        if (fila < int(actuales.size()) && actuales[size_t(fila)] == nuevas[size_t(fila)]) {
+            ++fila;
+            continue;
+        }
+        if (!anteriores.contains(nuevas[size_t(fila)])) {
+            int fin = fila;
+            while (fin < int(nuevas.size()) && !anteriores.contains(nuevas[size_t(fin)]))
+                ++fin;
+            beginInsertRows(QModelIndex(), fila, fin - 1);
+            actuales.insert(actuales.begin() + fila, nuevas.begin() + fila, nuevas.begin() + fin);
+            _identificadores.insert(_identificadores.begin() + fila, identificadores.begin() + fila,
+                                    identificadores.begin() + fin);
+            _posiciones.insert(_posiciones.begin() + fila, posiciones.begin() + fila, posiciones.begin() + fin);
+            endInsertRows();
+            fila = fin;
+            continue;
+        }
+        const int desde = int(std::find(actuales.begin() + fila, actuales.end(), nuevas[size_t(fila)]) - actuales.begin());
+        moverFila(desde, fila);
+        std::rotate(actuales.begin() + fila, actuales.begin() + desde, actuales.begin() + desde + 1);
+        ++fila;
+    }
+
+    _identificadores = std::move(identificadores);
+    _posiciones = std::move(posiciones);
+    // An element replaced in place (a saved edit) shows new values.
+    if (!_posiciones.empty())
+        emit dataChanged(index(0), index(int(_posiciones.size()) - 1));
 }
 
 DelegadoDeElemento::DelegadoDeElemento(ModeloDeElementos& modelo, QObject* padre)

@@ -31,6 +31,8 @@ public:
     // and the row that shows the element at that position, or -1.
     int indiceDeElemento(int fila) const;
     int filaDeElemento(int indice) const;
+    // The position in the vault of the element with that identifier, or -1.
+    int indiceDeIdentificador(const QString& identificador) const;
 
     // Shows only the elements that match the query (all for an empty one).
     void filtrar(const QString& consulta);
@@ -41,18 +43,25 @@ public:
     // its task, the row is drawn again when the task has finished.
     IconoDeEntrada* iconoDeFila(int fila);
 
-    // Follows the vault after a change: a save appends one element or
-    // replaces one in place, so rows are inserted or changed, never reset,
-    // and the list keeps its scroll position. A removal, or any change while
-    // filtered, resets the rows.
+    // Follows the vault after a change: the rows shown before and after are
+    // compared by the elements' identifiers, and what was removed, moved and
+    // inserted is reported as exactly that, never as a reset, so the current
+    // row, the scroll position and every open index stay on their element.
     void actualizar();
 
 private:
+    // Reports the change from the rows shown now to the elements at those
+    // vault positions (the vault has changed already).
+    void seguirA(std::vector<int> posiciones);
+    void moverFila(int desde, int hasta);
+
     EstadoGeneral& _estado;
-    int _filas = 0;
     QString _consulta;
-    // While a query is set: the vault positions of the rows, ascending.
-    std::vector<int> _filtradas;
+    // One per row: the identifier of the element it shows, and that element's
+    // position in the vault (ascending, all of them while no query is set).
+    // While a change is reported, a row on its way out has position -1.
+    std::vector<QString> _identificadores;
+    std::vector<int> _posiciones;
     IndiceDeBusqueda _indice;
     // Icon views still loading whose finish this model redraws a row for.
     QSet<const IconoDeEntrada*> _iconosEsperados;

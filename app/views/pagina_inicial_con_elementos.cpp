@@ -26,7 +26,8 @@ constexpr qreal toleranciaTactil = 18;
 constexpr qreal toleranciaDelRaton = 4;
 } // namespace
 
-PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado, std::function<void(int)> alEditarEntrada,
+PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
+                                                     std::function<void(const QString&)> alEditarEntrada,
                                                      QWidget* padre)
     : QWidget(padre), _estado(estado), _alEditarEntrada(std::move(alEditarEntrada)),
       _pulsacionLarga(new QTimer(this))
@@ -110,10 +111,9 @@ bool PaginaInicialConElementos::teclaEnLista(QKeyEvent* evento)
         return true;
     }
     if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && actual.isValid()) {
-        const int indice = _modelo->indiceDeElemento(actual.row());
         const Elemento* e = _modelo->elemento(actual.row());
         if (e && e->entrada && _alEditarEntrada)
-            _alEditarEntrada(indice);
+            _alEditarEntrada(e->entrada->identificador);
         return true;
     }
     return false;
@@ -141,16 +141,17 @@ void PaginaInicialConElementos::mostrarAviso(const QString& texto, const QColor&
             anfitrion->showSnackbar(texto, fondo);
 }
 
-void PaginaInicialConElementos::eliminarEntrada(int index)
+void PaginaInicialConElementos::eliminarEntrada(const QString& identificador)
 {
     const auto& elementos = _estado.baseDeDatosActual().elementos();
-    if (index < 0 || index >= int(elementos.size()) || !elementos[size_t(index)].entrada)
+    const int index = _modelo->indiceDeIdentificador(identificador);
+    if (index < 0 || !elementos[size_t(index)].entrada)
         return;
     // The removed entry lives on in the undo action only.
     auto quitada = std::make_shared<Entrada>(elementos[size_t(index)].entrada->copia());
     const int filaActual = _lista->currentIndex().row();
     if (const auto error = _estado.eliminarEntrada(quitada->identificador)) {
-        mostrarAviso(*error, QColor::fromRgba(0xFFFF5252));
+        mostrarAviso(*error, estilos::rojoAcento);
         return;
     }
     if (filaActual >= 0 && _modelo->rowCount() > 0)
@@ -164,7 +165,7 @@ void PaginaInicialConElementos::eliminarEntrada(int index)
     aviso->setAction(QStringLiteral("Deshacer"), [estado, quitada, index, vista] {
         if (const auto error = estado->restaurarEntrada(*quitada, size_t(index))) {
             if (vista)
-                vista->mostrarAviso(*error, QColor::fromRgba(0xFFFF5252));
+                vista->mostrarAviso(*error, estilos::rojoAcento);
         }
     });
 }
@@ -297,9 +298,14 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
 
     QPointer<PaginaInicialConElementos> vista(this);
     EstadoGeneral* estado = &_estado;
+    const QString identificador = elementos[size_t(index)].identificador();
     material::PopupMenu::open(capa, ancla, items, std::chrono::milliseconds(100),
-                              [vista, estado, index](std::optional<int> resultado) {
-        if (!resultado)
+                              [vista, estado, identificador](std::optional<int> resultado) {
+        if (!resultado || !vista)
+            return;
+        // The element may have moved, or gone, while the menu was open.
+        const int index = vista->_modelo->indiceDeIdentificador(identificador);
+        if (index < 0)
             return;
         const auto valor = OpcionDeMenuContextualValor(*resultado);
         switch (valor) {
@@ -308,25 +314,22 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
         case OpcionDeMenuContextualValor::copiarCorreo:
         case OpcionDeMenuContextualValor::copiarURL:
         case OpcionDeMenuContextualValor::copiarNotas: {
-            const auto& elementos = estado->baseDeDatosActual().elementos();
-            if (index >= int(elementos.size()))
-                return;
-            PortapapelesSecreto::instancia().copiar(textoParaCopiar(elementos[size_t(index)], valor));
+            PortapapelesSecreto::instancia().copiar(
+                textoParaCopiar(estado->baseDeDatosActual().elementos()[size_t(index)], valor));
             // Only a list still on screen tells that it copied.
-            if (vista && vista->isVisible())
+            if (vista->isVisible())
                 if (auto* anfitrion = material::SnackbarHost::of(vista))
                     anfitrion->showSnackbar(QStringLiteral("¡Copiado al portapapeles!"), estilos::azulGris);
             break;
         }
         case OpcionDeMenuContextualValor::editarEntrada:
-            if (vista && vista->_alEditarEntrada)
-                vista->_alEditarEntrada(index);
+            if (vista->_alEditarEntrada)
+                vista->_alEditarEntrada(identificador);
             break;
         case OpcionDeMenuContextualValor::editarGrupoDeEntradas:
             break;
         case OpcionDeMenuContextualValor::eliminarEntrada:
-            if (vista)
-                vista->eliminarEntrada(index);
+            vista->eliminarEntrada(identificador);
             break;
         }
     });

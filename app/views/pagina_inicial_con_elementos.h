@@ -24,7 +24,8 @@ class PaginaInicialConElementos : public QWidget {
 public:
     static constexpr int duracionDePulsacionLarga = 500; // ms
 
-    PaginaInicialConElementos(EstadoGeneral& estado, std::function<void(int)> alEditarEntrada,
+    // alEditarEntrada is given the identifier of the entry to edit.
+    PaginaInicialConElementos(EstadoGeneral& estado, std::function<void(const QString&)> alEditarEntrada,
                               QWidget* padre = nullptr);
 
     QListView* lista() const { return _lista; }
@@ -37,7 +38,8 @@ public:
     void registrarPosicionDeCursorS(const QPointF& posicionGlobal);
     void registrarPosicionDeCursorL(const QPointF& posicionGlobal);
     // Opens the context menu of the element at index where the pointer was
-    // last recorded, and carries out the chosen option.
+    // last recorded, and carries out the chosen option on that element,
+    // found again by its identifier, wherever a change has moved it since.
     void mostrarMenuDeEntrada(int index);
     // The same from the keyboard: at the current row, its first option
     // highlighted.
@@ -48,9 +50,9 @@ public:
     // Gives the list the focus on its first row (from the search field).
     void enfocarPrimeraFila();
 
-    // Removes the entry of the element at index, saves, and offers
-    // "Deshacer" in a notice bar.
-    void eliminarEntrada(int index);
+    // Removes the entry with that identifier, saves, and offers "Deshacer"
+    // in a notice bar.
+    void eliminarEntrada(const QString& identificador);
 
 protected:
     bool eventFilter(QObject* observado, QEvent* evento) override;
@@ -66,7 +68,7 @@ private:
     void actualizarSinResultados();
 
     EstadoGeneral& _estado;
-    std::function<void(int)> _alEditarEntrada;
+    std::function<void(const QString&)> _alEditarEntrada;
     QListView* _lista;
     QLabel* _sinResultados;
     ModeloDeElementos* _modelo;

@@ -118,7 +118,7 @@ void PaginaInicialInicializado::construir()
         _cuerpo->deleteLater();
     }
     if (hayElementos) {
-        auto* lista = new PaginaInicialConElementos(_estado, [this](int index) { editarEntrada(index); }, this);
+        auto* lista = new PaginaInicialConElementos(_estado, [this](const QString& identificador) { editarEntrada(identificador); }, this);
         lista->filtrar(_busqueda->text());
         _cuerpo = lista;
     } else {
@@ -162,6 +162,15 @@ void PaginaInicialInicializado::editarEntrada(int index)
     if (index < 0 || index >= int(elementos.size()) || !elementos[size_t(index)].entrada)
         return;
     abrirDialogo(elementos[size_t(index)].entrada.get());
+}
+
+void PaginaInicialInicializado::editarEntrada(const QString& identificador)
+{
+    for (const Elemento& elemento : _estado.baseDeDatosActual().elementos())
+        if (elemento.entrada && elemento.entrada->identificador == identificador) {
+            abrirDialogo(elemento.entrada.get());
+            return;
+        }
 }
 
 void PaginaInicialInicializado::preguntarDescarte(std::function<void()> alDescartar)

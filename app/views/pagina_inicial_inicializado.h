@@ -42,6 +42,8 @@ public:
     material::ModalBottomSheet* abrirDialogo(const Entrada* entrada = nullptr);
     // The same for the entry of the element at index.
     void editarEntrada(int index);
+    // The same for the entry with that identifier, wherever it is now.
+    void editarEntrada(const QString& identificador);
 
     // Ctrl+L and the lock button: asks first when an open sheet has changes.
     void solicitarBloqueo();
