@@ -6,6 +6,7 @@
 #include "views/entrada_formulario.h"
 #include "state/estado_general.h"
 #include "views/material/filled_button.h"
+#include "icons/icono_de_entrada.h"
 #include "views/inicial.h"
 #include "views/menu_de_transferencia.h"
 #include "views/modelo_de_elementos.h"
@@ -60,9 +61,21 @@ private:
     QString _anterior;
 };
 
+// A state a scene waits for never came: its pictures would be wrong.
+void exigir(bool llegado)
+{
+    if (!llegado) {
+        std::fprintf(stderr, "una escena no llegó al estado que esperaba\n");
+        std::exit(1);
+    }
+}
+
 void capturar(QWidget& ventana, const char* nombre)
 {
-    esperarAnimaciones();
+    // What the last step queued runs first (a notice bar is placed again
+    // after it is shown), then whatever moves comes to rest.
+    QCoreApplication::processEvents();
+    exigir(esperarReposo(ventana));
     const QString ruta = carpeta + QLatin1Char('/') + QLatin1String(nombre) + QStringLiteral(".png");
     if (!ventana.grab().save(ruta)) {
         std::fprintf(stderr, "no se pudo guardar %s\n", qPrintable(ruta));
@@ -164,8 +177,22 @@ std::unique_ptr<Inicial> abierta(const QByteArray& elementos)
     auto* pagina = vista<PaginaInicialInicializar>(*ventana);
     escribir(pagina->controladorClave(), QStringLiteral("clave maestra"));
     pulsarEnter(pagina->controladorClave());
-    esperarAnimaciones();
+    exigir(esperarQue("the home view shown", [&] { return vista<PaginaInicialInicializado>(*ventana) != nullptr; }));
     return ventana;
+}
+
+// The icon tasks read the cache on their workers; the rows wait for them.
+void esperarIconos(Inicial& ventana)
+{
+    ModeloDeElementos* modelo = listaDeInicio(ventana)->modelo();
+    exigir(esperarQue("every row's icon read", [modelo] {
+        for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+            const IconoDeEntrada* icono = modelo->iconoDeFila(fila);
+            if (icono && icono->aspecto() == IconoDeEntrada::Aspecto::Cargando)
+                return false;
+        }
+        return true;
+    }));
 }
 
 // A fresh cached icon for the origin: a coloured disc, as a site's favicon.
@@ -201,9 +228,7 @@ void inicio()
     iconoEnCache("https://correo.example", QColor(0xFFD93025));
     iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
     auto ventana = abierta(bovedaDeEjemplo);
-    // The icon tasks read the cache on their workers; give them a moment.
-    for (int i = 0; i < 25; ++i)
-        QTest::qWait(20);
+    esperarIconos(*ventana);
     capturar(*ventana, "10_inicio_lista");
 
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
@@ -228,12 +253,12 @@ void inicio()
     QTest::mouseClick(formulario->botonGuardar(), Qt::LeftButton);
     capturar(*ventana, "14_hoja_nueva_errores");
     hoja->dismiss();
-    esperarAnimaciones();
+    exigir(esperarHojaCerrada(*ventana));
 
     inicio->editarEntrada(0);
     capturar(*ventana, "15_hoja_edicion");
     unico<material::ModalBottomSheet>(ventana.get())->dismiss();
-    esperarAnimaciones();
+    exigir(esperarHojaCerrada(*ventana));
 }
 
 // The everyday features: search, the keyboard's menu, delete with undo, the
@@ -244,8 +269,7 @@ void usoDiario()
     iconoEnCache("https://correo.example", QColor(0xFFD93025));
     iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
     auto ventana = abierta(bovedaDeEjemplo);
-    for (int i = 0; i < 25; ++i)
-        QTest::qWait(20);
+    esperarIconos(*ventana);
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
     auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
     QLineEdit* busqueda = inicio->barraDeBusqueda()->lineEdit();
@@ -259,16 +283,13 @@ void usoDiario()
 
     QTest::keyClick(lista->lista(), Qt::Key_Down);
     QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
-    esperarAnimaciones();
     capturar(*ventana, "18_menu_por_teclado");
     auto* menu = unico<material::PopupMenu>(ventana.get());
     QTest::keyClick(menu, Qt::Key_End);
     capturar(*ventana, "19_menu_eliminar");
     QTest::keyClick(menu, Qt::Key_Return);
-    esperarAnimaciones();
     capturar(*ventana, "20_entrada_eliminada");
     QTest::mouseClick(inicio->avisos()->current()->actionButton(), Qt::LeftButton);
-    esperarAnimaciones();
 
     material::ModalBottomSheet* hoja = inicio->abrirDialogo();
     auto* formulario = qobject_cast<EntradaFormulario*>(hoja->content());
@@ -277,15 +298,13 @@ void usoDiario()
     formulario->alternarVisibilidadDeClave();
     auto* desplazamiento = hoja->findChild<QScrollArea*>();
     desplazamiento->ensureWidgetVisible(formulario->llaveDeLaConfirmacion());
-    esperarAnimaciones();
     capturar(*ventana, "21_generador");
     QTest::keyClick(formulario->llaveDelTitulo()->editor(), Qt::Key_Escape);
     capturar(*ventana, "22_descartar_cambios");
     unico<material::Dialog>(ventana.get())->confirmButton()->click();
-    esperarAnimaciones();
+    exigir(esperarHojaCerrada(*ventana));
 
     inicio->bloquear();
-    esperarAnimaciones();
     capturar(*ventana, "23_bloqueada");
 }
 
@@ -297,10 +316,8 @@ void transferencia()
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
     MenuDeTransferencia* menu = inicio->menuDeTransferencia();
     QTest::mouseClick(menu, Qt::LeftButton);
-    esperarAnimaciones();
     capturar(*ventana, "24_menu_de_transferencia");
     unico<material::PopupMenu>(ventana.get())->dismiss();
-    esperarAnimaciones();
 
     const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
     escribirArchivo(csv, "name,url,username,password,note\r\n"
@@ -312,7 +329,7 @@ void transferencia()
 
     std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
     aviso->show();
-    esperarAnimaciones();
+    exigir(QTest::qWaitForWindowExposed(aviso.get()));
     capturar(*aviso, "26_aviso_de_exportacion");
 }
 

@@ -48,10 +48,10 @@ public:
 
     material::ModalBottomSheet* hoja() const { return unico<material::ModalBottomSheet>(ventana.get()); }
 
+    // The form of the sheet just opened, once it stands fully up.
     EntradaFormulario* formulario() const
     {
-        esperarAnimaciones();
-        auto* h = hoja();
+        auto* h = esperarHojaAbierta(*ventana);
         return h ? qobject_cast<EntradaFormulario*>(h->content()) : nullptr;
     }
 
@@ -105,7 +105,7 @@ TEST_F(EntradaFormularioTest, FirstEntryOfAnEmptyVaultReplacesTheEmptyViewByTheL
     teclear(f->campoDeNotas()->editor(), QStringLiteral("línea 2"));
     RegistroCapturado registro;
     guardar(f);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
 
     EXPECT_EQ(hoja(), nullptr);
     EXPECT_EQ(titulosDeLaLista(), QStringList{QStringLiteral("  Correo  ")});
@@ -170,7 +170,7 @@ TEST_F(EntradaFormularioTest, FailedChecksShowTheFirstMessageInTheSheetAndEachFi
             ASSERT_NE(pregunta, nullptr);
             QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
         }
-        esperarAnimaciones();
+        esperarHojaCerrada(*ventana);
         ASSERT_EQ(hoja(), nullptr);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(EntradaFormularioTest, EntryWithoutPasswordOrOptionalFieldsIsSaved)
     EntradaFormulario* f = nueva();
     escribir(f->llaveDelTitulo(), QStringLiteral("Solo título"));
     guardar(f);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     EXPECT_EQ(hoja(), nullptr);
     EXPECT_EQ(titulosDeLaLista(), QStringList{QStringLiteral("Solo título")});
 }
@@ -255,7 +255,7 @@ TEST_F(EntradaFormularioTest, EditingTheThirdRowFillsTheFormAndKeepsIdentityAndP
     EXPECT_EQ(f->entrada().identificador, QStringLiteral("CCCCCC"));
 
     guardar(f);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     EXPECT_EQ(hoja(), nullptr);
     EXPECT_EQ(boveda(), antes);
     EXPECT_EQ(titulosDeLaLista(), (QStringList{"Uno", "Dos", "Tres"}));
@@ -277,9 +277,8 @@ TEST_F(EntradaFormularioTest, FieldsThatWereNotEditedSaveTheStoredTextExactly)
     EXPECT_EQ(f->campoDeUsuario()->text().size(), 40000);
     reemplazar(f->llaveDelTitulo(), QStringLiteral("Solo el título cambia"));
     guardar(f);
-    // Laying out the long value again can outlast one animation on a busy
-    // machine; the sheet must still close.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return hoja() == nullptr; }, 5000));
+    esperarHojaCerrada(*ventana);
+    EXPECT_EQ(hoja(), nullptr);
     const Entrada& despues = *ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada;
     EXPECT_EQ(despues.titulo, QStringLiteral("Solo el título cambia"));
     EXPECT_EQ(despues.notas, notas);
@@ -310,7 +309,7 @@ TEST_F(EntradaFormularioTest, EditedNotesKeepWhatWasTyped)
         pulsarEnter(f->campoDeNotas());
         teclear(area, QStringLiteral("d"));
         guardar(f);
-        esperarAnimaciones();
+        esperarHojaCerrada(*ventana);
         EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada->notas, caso.esperadas);
         ventana.reset();
     }
@@ -333,7 +332,7 @@ TEST_F(EntradaFormularioTest, AFailedWriteShowsTheAlertAndLeavesTheListAndVaultA
     EXPECT_EQ(f->llaveDelTitulo()->text(), QStringLiteral("Dos cambiado"));
 
     QTest::mouseClick(f->botonCancelar(), Qt::LeftButton);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     EXPECT_EQ(hoja(), nullptr);
     EXPECT_EQ(boveda(), antes);
     EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[1].entrada->titulo, QStringLiteral("Dos"));
@@ -370,7 +369,7 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
         EXPECT_EQ(pregunta != nullptr, caso.pregunta);
         if (pregunta)
             QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
-        esperarAnimaciones();
+        esperarHojaCerrada(*ventana);
         EXPECT_EQ(hoja(), nullptr);
         EXPECT_EQ(titulosDeLaLista(), QStringList{"Uno"});
         EXPECT_EQ(boveda(), "{\"elementos\":[" + elementoDeEntrada("AAAAAA", "Uno") + "]}");
@@ -406,7 +405,7 @@ TEST_F(EntradaFormularioTest, AddButtonWorksWithElementsAndShowsItsTooltip)
     ASSERT_NE(f, nullptr);
     escribir(f->llaveDelTitulo(), QStringLiteral("Dos"));
     guardar(f);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     // A new entry is the last row.
     EXPECT_EQ(titulosDeLaLista(), (QStringList{"Uno", "Dos"}));
 }

@@ -1,5 +1,6 @@
 // The view tests drive real widgets on Qt's offscreen platform.
 #include "icons/sitio_web.h"
+#include "views/material/theme.h"
 
 #include <QApplication>
 #ifdef Q_OS_WIN
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     // cache a test prepares, never from the network.
     arcavo::pruebas::desactivarDescargas();
     QApplication aplicacion(argc, argv);
+    // Sheets, menus and floating labels reach their end at once. The tests
+    // wait for states, not for time, so they pass with the animations as
+    // well: ARCAVO_PRUEBAS_ANIMADAS=1 keeps them.
+    arcavo::material::setAnimationsEnabled(qEnvironmentVariableIntValue("ARCAVO_PRUEBAS_ANIMADAS") == 1);
 #ifdef Q_OS_WIN
     // Windows has no Roboto of its own; the views are laid out in it.
     if (!arcavo::cargarFuentesIncluidas())

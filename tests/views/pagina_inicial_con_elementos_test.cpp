@@ -95,8 +95,7 @@ TEST_F(ListaTest, RowsShowTheSiteIconOnceItsTaskHasFinished)
                 return true;
         return false;
     };
-    for (int espera = 0; espera < 500 && !hayRojoEnElIcono(0); ++espera)
-        QTest::qWait(20);
+    esperarQue("the cached icon drawn on the first row", [&] { return hayRojoEnElIcono(0); });
 
     EXPECT_TRUE(hayRojoEnElIcono(0));
     EXPECT_FALSE(hayRojoEnElIcono(1));
@@ -136,7 +135,7 @@ TEST_F(ListaTest, MenuOptionsFollowTheElement)
         for (int i = 0; menu->row(i); ++i)
             EXPECT_EQ(menu->row(i)->height(), 48);
         QTest::keyClick(menu, Qt::Key_Escape);
-        esperarAnimaciones();
+        esperarQue("the menu closed", [&] { return menuAbierto(*ventana) == nullptr; });
         EXPECT_EQ(menuAbierto(*ventana), nullptr);
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("antes"));
     }
@@ -179,7 +178,7 @@ TEST_F(ListaTest, TheMenuOpensAtThePointerOnLowerRows)
     QTest::mouseRelease(lista->lista()->viewport(), Qt::RightButton, {}, punto);
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
-    esperarAnimaciones();
+    esperarReposo(*ventana);
     EXPECT_EQ(lista->posicionDeCursor().toPoint(), enLaVentana(punto));
     EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(punto));
 }
@@ -192,7 +191,7 @@ TEST_F(ListaTest, AMenuNearTheRightEdgeEndsAtThePointer)
     QTest::mouseRelease(lista->lista()->viewport(), Qt::RightButton, {}, punto);
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
-    esperarAnimaciones();
+    esperarReposo(*ventana);
     EXPECT_EQ(menu->menuGeometry().right() + 1, enLaVentana(punto).x() + 10);
 }
 
@@ -201,12 +200,13 @@ TEST_F(ListaTest, ALongPressOpensTheMenuAndAShortClickDoesNot)
     abrir(entradaCompleta);
     QWidget* filas = lista->lista()->viewport();
     QTest::mouseClick(filas, Qt::LeftButton, {}, centroDeFila(0));
+    // No state to wait for: only the time a long press takes shows that none came.
     QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
     EXPECT_EQ(menuAbierto(*ventana), nullptr);
 
     const QPoint punto(80, centroDeFila(0).y());
     QTest::mousePress(filas, Qt::LeftButton, {}, punto);
-    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    esperarQue("the menu opened by the held press", [&] { return menuAbierto(*ventana) != nullptr; });
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
     QTest::mouseRelease(filas, Qt::LeftButton, {}, punto);
@@ -222,11 +222,11 @@ TEST_F(ListaTest, ALongPressOnATouchScreenOpensTheMenuAtTheFinger)
     QWidget* filas = lista->lista()->viewport();
     const QPoint dedo(120, centroDeFila(1).y() - 4);
     QTest::touchEvent(filas, pantalla).press(0, dedo, filas);
-    QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
+    esperarQue("the menu opened by the held finger", [&] { return menuAbierto(*ventana) != nullptr; });
     QTest::touchEvent(filas, pantalla).release(0, dedo, filas);
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
-    esperarAnimaciones();
+    esperarReposo(*ventana);
     EXPECT_EQ(textosDelMenu(menu).size(), 7);
     EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(dedo));
 
@@ -234,6 +234,7 @@ TEST_F(ListaTest, ALongPressOnATouchScreenOpensTheMenuAtTheFinger)
     QTest::keyClick(menu, Qt::Key_Escape);
     QTest::touchEvent(filas, pantalla).press(0, dedo, filas);
     QTest::touchEvent(filas, pantalla).move(0, dedo + QPoint(0, 30), filas);
+    // Held past a long press's time, so that a menu would have opened.
     QTest::qWait(PaginaInicialConElementos::duracionDePulsacionLarga + 200);
     QTest::touchEvent(filas, pantalla).release(0, dedo + QPoint(0, 30), filas);
     EXPECT_EQ(menuAbierto(*ventana), nullptr);
@@ -244,7 +245,8 @@ TEST_F(ListaTest, EditGroupDoesNothing)
     abrir(elementoDeGrupo("GGGGGG", "Grupo"));
     clicDerechoEnFila(lista, 0);
     elegir(menuAbierto(*ventana), QStringLiteral("Editar grupo de entradas"));
-    esperarAnimaciones();
+    // Whatever the choice had queued runs before the checks.
+    QCoreApplication::processEvents();
     EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
     EXPECT_EQ(avisoDeInicio(), QString());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("antes"));

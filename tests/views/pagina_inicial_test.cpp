@@ -117,11 +117,13 @@ TEST_F(PaginaInicialTest, SavingAnEntryKeepsTheHomeViewAndItsListPosition)
     barra->setValue(barra->maximum() / 2);
     const int posicion = barra->value();
     ASSERT_GT(posicion, 0);
+    const int alcance = barra->maximum();
 
     Entrada nueva = ventana->estadoGeneral().nuevaEntrada();
     nueva.titulo = QStringLiteral("Nueva");
     ASSERT_FALSE(ventana->estadoGeneral().guardarEntrada(nueva));
-    esperarAnimaciones();
+    // The list lays itself out later; its scroll range then takes the new row in.
+    esperarQue("the list laid out with the new row", [&] { return barra->maximum() > alcance; });
     EXPECT_EQ(listaDeInicio(*ventana), lista);
     EXPECT_EQ(barra->value(), posicion);
     EXPECT_EQ(lista->modelo()->rowCount(), 201);

@@ -4,6 +4,7 @@
 #include "views/material/dialog.h"
 #include "directorio_temporal.h"
 #include "views/inicial.h"
+#include "views/material/modal_bottom_sheet.h"
 #include "views/modelo_de_elementos.h"
 #include "views/material/outlined_text_field.h"
 #include "views/pagina_inicial.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -59,7 +61,7 @@ void mostrarVentana(Inicial& ventana)
     QApplication::setActiveWindow(&ventana);
     if (!QTest::qWaitForWindowExposed(&ventana))
         qWarning("la ventana no se mostró");
-    esperarAnimaciones();
+    esperarReposo(ventana);
 }
 
 void teclear(QWidget* destino, const QString& texto)
@@ -103,7 +105,8 @@ std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos)
         escribir(desbloqueo->controladorClave(), claveDePrueba);
         pulsarEnter(desbloqueo->controladorClave());
     }
-    esperarAnimaciones();
+    esperarQue("the home view shown", [&] { return paginaDeInicio(*ventana) != nullptr; });
+    esperarReposo(*ventana);
     return ventana;
 }
 
@@ -156,9 +159,44 @@ void elegir(material::PopupMenu* menu, const QString& texto)
     QTest::mouseClick(destino, Qt::LeftButton);
 }
 
-void esperarAnimaciones()
+bool esperarQue(const char* estado, const std::function<bool()>& condicion, std::source_location donde)
 {
-    QTest::qWait(350);
+    constexpr int limite = 10'000; // ms; far beyond any animation, even on a busy machine
+    if (QTest::qWaitFor(condicion, limite))
+        return true;
+    ADD_FAILURE_AT(donde.file_name(), int(donde.line())) << "waited " << limite / 1000 << " s for " << estado;
+    return false;
+}
+
+bool esperarReposo(QWidget& ventana, std::source_location donde)
+{
+    return esperarQue("the window at rest", [&] {
+        for (const QAbstractAnimation* animacion : ventana.findChildren<QAbstractAnimation*>())
+            if (animacion->state() == QAbstractAnimation::Running)
+                return false;
+        return true;
+    }, donde);
+}
+
+material::ModalBottomSheet* esperarHojaAbierta(Inicial& ventana, std::source_location donde)
+{
+    material::ModalBottomSheet* hoja = nullptr;
+    const bool arriba = esperarQue("one sheet slid fully up", [&] {
+        hoja = unico<material::ModalBottomSheet>(&ventana);
+        // Fully up, the sheet's lower edge is the window content's.
+        return hoja && !hoja->isClosing() && hoja->sheet()->geometry().bottom() == hoja->rect().bottom();
+    }, donde);
+    return arriba ? hoja : nullptr;
+}
+
+bool esperarHojaCerrada(Inicial& ventana, std::source_location donde)
+{
+    return esperarQue("no sheet left", [&] {
+        for (const QWidget* hoja : ventana.findChildren<material::ModalBottomSheet*>())
+            if (hoja->isVisible())
+                return false;
+        return true;
+    }, donde);
 }
 
 } // namespace arcavo::pruebas

@@ -1,5 +1,5 @@
 // Helpers for driving the real views: vaults on disk, typing into fields,
-// waiting for animations, finding widgets.
+// waiting for what a step leads to, finding widgets.
 #pragma once
 
 #include <QByteArray>
@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <source_location>
 
 namespace arcavo {
 class Inicial;
@@ -16,6 +18,7 @@ class PaginaInicialInicializado;
 namespace material {
 class OutlinedTextField;
 class Dialog;
+class ModalBottomSheet;
 class PopupMenu;
 } // namespace material
 } // namespace arcavo
@@ -68,8 +71,21 @@ void elegir(material::PopupMenu* menu, const QString& texto);
 // The open question of the window ("¿Descartar los cambios?"), if any.
 material::Dialog* dialogoAbierto(Inicial& ventana);
 
-// Lets running animations (sheets, menus, floating labels) end.
-void esperarAnimaciones();
+// Runs the event loop until condicion holds, and says whether it did. When
+// it does not within ten seconds, the test fails at the caller's line,
+// naming the awaited state. (QTRY_VERIFY cannot take its place: outside a
+// Qt Test run its failure only returns from the test, which then passes.)
+bool esperarQue(const char* estado, const std::function<bool()>& condicion,
+                std::source_location donde = std::source_location::current());
+
+// Waits until nothing in the window moves: sheets, menus and floating
+// labels have reached where their animations end.
+bool esperarReposo(QWidget& ventana, std::source_location donde = std::source_location::current());
+// Waits until the window shows one sheet, slid fully up, and gives it.
+material::ModalBottomSheet* esperarHojaAbierta(Inicial& ventana,
+                                               std::source_location donde = std::source_location::current());
+// Waits until no sheet is left on the window, a closing one slid away too.
+bool esperarHojaCerrada(Inicial& ventana, std::source_location donde = std::source_location::current());
 
 // The only visible descendant of that type, or nullptr.
 template <typename T>

@@ -194,7 +194,7 @@ TEST_F(UsoDiarioTest, KeyboardMovesTheCurrentRowAndOpensMenusAndSheets)
         QTest::keyClick(menu, Qt::Key_End);
         EXPECT_EQ(textosDelMenu(menu).at(menu->highlighted()), QStringLiteral("Eliminar entrada"));
         QTest::keyClick(menu, Qt::Key_Escape);
-        esperarAnimaciones();
+        esperarQue("the menu closed", [&] { return menuAbierto(*ventana) == nullptr; });
     }
 
     // Enter on an entry opens its edit sheet; on a group it does nothing.
@@ -204,18 +204,18 @@ TEST_F(UsoDiarioTest, KeyboardMovesTheCurrentRowAndOpensMenusAndSheets)
     EXPECT_EQ(formulario(), nullptr);
     vista->setCurrentIndex(lista->modelo()->index(1));
     tecla(Qt::Key_Return);
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     ASSERT_NE(formulario(), nullptr);
     EXPECT_EQ(formulario()->encabezado(), QStringLiteral("Editando entrada"));
     EXPECT_EQ(formulario()->llaveDelTitulo()->text(), QStringLiteral("Correo"));
     tecla(Qt::Key_Escape);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     EXPECT_EQ(formulario(), nullptr);
 
     // Ctrl+N: a new entry.
     vista->setFocus();
     tecla(Qt::Key_N, Qt::ControlModifier);
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     ASSERT_NE(formulario(), nullptr);
     EXPECT_EQ(formulario()->encabezado(), QStringLiteral("Agregando nueva entrada"));
 }
@@ -247,7 +247,8 @@ TEST_F(UsoDiarioTest, DeleteSavesAtOnceAndUndoPutsTheEntryBack)
     const Elemento& vuelta = ventana->estadoGeneral().baseDeDatosActual().elementos()[1];
     EXPECT_EQ(vuelta.entrada->identificador, QStringLiteral("BBBBBB"));
     EXPECT_EQ(vuelta.entrada->clave, QStringLiteral("clave del correo"));
-    QTRY_COMPARE(inicio->avisos()->current(), nullptr);
+    esperarQue("the notice gone", [&] { return inicio->avisos()->current() == nullptr; });
+    ASSERT_EQ(inicio->avisos()->current(), nullptr);
 }
 
 TEST_F(UsoDiarioTest, AFailedDeleteKeepsTheEntryAndSaysSo)
@@ -292,12 +293,14 @@ TEST_F(UsoDiarioTest, CopiesCarryTheSecretHintsAndAreClearedLater)
         EXPECT_EQ(datos->data(QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(QLatin1String(formato))),
                   QByteArray(4, '\0'))
             << formato;
-    QTRY_COMPARE(QApplication::clipboard()->text(), QString());
+    esperarQue("the clipboard cleared", [] { return QApplication::clipboard()->text().isEmpty(); });
+    ASSERT_EQ(QApplication::clipboard()->text(), QString());
 
     // Something copied after ours is never cleared.
     clicDerechoEnFila(lista, 0);
     elegir(menuAbierto(*ventana), QStringLiteral("Copiar nombre de usuario"));
     QApplication::clipboard()->setText(QStringLiteral("de otro programa"));
+    // Past the time our copy would have been cleared in.
     QTest::qWait(600);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("de otro programa"));
 }
@@ -328,7 +331,8 @@ TEST_F(UsoDiarioTest, LockingDropsTheVaultAndClearsOurCopy)
         clicDerechoEnFila(lista, 0);
         elegir(menuAbierto(*ventana), QStringLiteral("Copiar contraseña"));
         caso.bloquear(*this);
-        QTRY_VERIFY(bloqueada());
+        esperarQue("the vault locked", [&] { return bloqueada(); });
+        ASSERT_TRUE(bloqueada());
         EXPECT_FALSE(ventana->estadoGeneral().baseDeDatosActual().inicializada());
         EXPECT_TRUE(ventana->estadoGeneral().baseDeDatosActual().elementos().empty());
         EXPECT_TRUE(claveMaestra.isEmpty());
@@ -348,9 +352,10 @@ TEST_F(UsoDiarioTest, UnsavedChangesHoldTheLockOffAndCtrlLAsksFirst)
     PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(1000ms);
     abrir();
     inicio->abrirDialogo();
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     ASSERT_NE(formulario(), nullptr);
     teclear(formulario()->llaveDelTitulo()->editor(), QStringLiteral("A medias"));
+    // Two and a half idle times: without the changes it would have locked.
     QTest::qWait(2500);
     EXPECT_FALSE(bloqueada());
 
@@ -378,15 +383,15 @@ TEST_F(UsoDiarioTest, DiscardQuestionKeepsOrDropsTheTypedText)
     abrir();
     // An unchanged sheet closes at once.
     inicio->editarEntrada(0);
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     ASSERT_NE(formulario(), nullptr);
     tecla(Qt::Key_Escape);
     EXPECT_EQ(dialogoAbierto(*ventana), nullptr);
-    esperarAnimaciones();
+    esperarHojaCerrada(*ventana);
     EXPECT_EQ(formulario(), nullptr);
 
     inicio->editarEntrada(0);
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     reemplazar(formulario()->campoDeUsuario(), QStringLiteral("otra"));
     tecla(Qt::Key_Escape);
     material::Dialog* pregunta = dialogoAbierto(*ventana);
@@ -405,7 +410,7 @@ TEST_F(UsoDiarioTest, GeneratorFillsBothPasswordsAndTheEyeShowsThem)
 {
     abrir();
     inicio->abrirDialogo();
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     EntradaFormulario* f = formulario();
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->llaveDeLaClave()->isObscured());
@@ -431,14 +436,20 @@ TEST_F(UsoDiarioTest, NoticeBarsLeaveTheControlsFree)
     const QRect antes = agregar->geometry();
     clicDerechoEnFila(lista, 0);
     elegir(menuAbierto(*ventana), QStringLiteral("Copiar nombre de usuario"));
-    QTRY_VERIFY(agregar->geometry().bottom() < inicio->avisos()->current()->geometry().top() + 6);
+    const auto botonLibre = [&] {
+        material::Snackbar* barra = inicio->avisos()->current();
+        return barra && agregar->geometry().bottom() < barra->geometry().top() + 6;
+    };
+    esperarQue("the add button above the notice", botonLibre);
+    ASSERT_TRUE(botonLibre());
     EXPECT_LT(agregar->y(), antes.y());
     QTest::mouseClick(inicio->avisos()->current()->closeButton(), Qt::LeftButton);
-    QTRY_COMPARE(agregar->geometry(), antes);
+    esperarQue("the add button back in its place", [&] { return agregar->geometry() == antes; });
+    ASSERT_EQ(agregar->geometry(), antes);
 
     // The sheet's alert sits below its buttons, which stay in view.
     inicio->abrirDialogo();
-    esperarAnimaciones();
+    esperarHojaAbierta(*ventana);
     EntradaFormulario* f = formulario();
     ASSERT_NE(f, nullptr);
     auto* hoja = unico<material::ModalBottomSheet>(ventana.get());
@@ -451,7 +462,12 @@ TEST_F(UsoDiarioTest, NoticeBarsLeaveTheControlsFree)
         QTest::mouseClick(f->botonGuardar(), Qt::LeftButton);
     }
     ASSERT_NE(hoja->snackbarHost()->current(), nullptr);
-    QTest::qWait(50);
+    // The bar is placed again once the click has returned, below the
+    // buttons of a sheet that has made room for it.
+    esperarQue("the alert below the save button", [&] {
+        const QRect boton(f->botonGuardar()->mapTo(hoja->sheet(), QPoint(0, 0)), f->botonGuardar()->size());
+        return boton.bottom() < hoja->snackbarHost()->current()->geometry().adjusted(6, 6, -6, -6).top();
+    });
     const QRect alerta = hoja->snackbarHost()->current()->geometry().adjusted(6, 6, -6, -6);
     const QRect guardar(f->botonGuardar()->mapTo(hoja->sheet(), QPoint(0, 0)), f->botonGuardar()->size());
     const QRect visible(desplazamiento->viewport()->mapTo(hoja->sheet(), QPoint(0, 0)), desplazamiento->viewport()->size());

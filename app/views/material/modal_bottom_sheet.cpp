@@ -105,7 +105,7 @@ ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMarg
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &ModalBottomSheet::requestDismiss);
 
-    _animation->setDuration(250);
+    _animation->setDuration(motionDuration(250));
     _animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         _progress = value.toReal();
@@ -148,7 +148,7 @@ void ModalBottomSheet::dismiss()
     emit closed();
     _animation->stop();
     _animation->setEasingCurve(QEasingCurve::InCubic);
-    _animation->setDuration(200);
+    _animation->setDuration(motionDuration(200));
     _animation->setStartValue(_progress);
     _animation->setEndValue(0.0);
     _animation->start();

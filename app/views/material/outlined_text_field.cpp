@@ -35,7 +35,7 @@ OutlinedTextField::OutlinedTextField(const QString& label, QWidget* parent)
 {
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _floatAnimation->setDuration(150);
+    _floatAnimation->setDuration(motionDuration(150));
     _floatAnimation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_floatAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         _floatProgress = value.toReal();

@@ -108,7 +108,7 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
     }
 
     layer->installEventFilter(this);
-    _animation->setDuration(int(duration.count()));
+    _animation->setDuration(motionDuration(int(duration.count())));
     _animation->setStartValue(0.0);
     _animation->setEndValue(1.0);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -118,6 +118,20 @@ QFont themeFont(TypeStyle style)
     return f;
 }
 
+namespace {
+bool animationsEnabled = true;
+} // namespace
+
+void setAnimationsEnabled(bool enabled)
+{
+    animationsEnabled = enabled;
+}
+
+int motionDuration(int milliseconds)
+{
+    return animationsEnabled ? milliseconds : 0;
+}
+
 QColor withOpacity(QColor color, qreal opacity)
 {
     color.setAlphaF(color.alphaF() * opacity);

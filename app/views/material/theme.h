@@ -66,6 +66,12 @@ constexpr qreal focusOpacity = 0.10;
 // focused, else none.
 qreal stateLayerOpacity(const QAbstractButton& button);
 
+// Motion: every animation of the layer (sheets, menus, floating labels)
+// lasts motionDuration(its length), which is nothing once animations are
+// turned off. The view tests turn them off, so each change shows at once.
+void setAnimationsEnabled(bool enabled);
+int motionDuration(int milliseconds);
+
 // Sets the style, palette and font of the whole application. Light only:
 // the system's dark setting is not followed.
 void applyTheme(QApplication& application);
