@@ -150,11 +150,14 @@ void PaginaInicialConElementos::eliminarEntrada(const QString& identificador)
     // The removed entry lives on in the undo action only.
     auto quitada = std::make_shared<Entrada>(elementos[size_t(index)].entrada->copia());
     const int filaActual = _lista->currentIndex().row();
+    const bool eraLaActual = filaActual >= 0 && _modelo->indiceDeElemento(filaActual) == index;
     if (const auto error = _estado.eliminarEntrada(quitada->identificador)) {
         mostrarAviso(*error, estilos::rojoAcento);
         return;
     }
-    if (filaActual >= 0 && _modelo->rowCount() > 0)
+    // The row that takes the removed one's place becomes current; any other
+    // current row stays on its element.
+    if (eraLaActual && _modelo->rowCount() > 0)
         _lista->setCurrentIndex(_modelo->index(std::min(filaActual, _modelo->rowCount() - 1)));
     auto* anfitrion = material::SnackbarHost::of(this);
     if (!anfitrion)

@@ -1,6 +1,7 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "icons/icono_de_entrada.h"
+#include "state/estado_general.h"
 #include "views/inicial.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "storage/opciones_de_menu_contextual.h"
@@ -11,6 +12,8 @@
 #include "views/material/snackbar.h"
 #include "soporte_de_vistas.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -265,3 +268,74 @@ TEST_F(ListaTest, NoNoticeWhenTheListIsGoneBeforeTheCopy)
 }
 
 } // namespace
+
+// Every change of the vault reaches the list as the rows it really inserts,
+// removes or moves, so the current row stays on its element throughout; the
+// model tester checks each report against the model's answers.
+TEST_F(ListaTest, ChangesAreReportedRowByRowAndTheCurrentRowFollowsItsElement)
+{
+    abrir(elementoDeEntrada("aaaaaa", "Alba") + "," + elementoDeEntrada("bbbbbb", "Bosque") + ","
+          + elementoDeEntrada("cccccc", "Cima") + "," + elementoDeEntrada("dddddd", "Duna"));
+    EstadoGeneral& estado = ventana->estadoGeneral();
+    ModeloDeElementos* modelo = lista->modelo();
+    QAbstractItemModelTester probador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reinicios(modelo, &QAbstractItemModel::modelReset);
+    QSignalSpy insertadas(modelo, &QAbstractItemModel::rowsInserted);
+    QSignalSpy quitadas(modelo, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy movidas(modelo, &QAbstractItemModel::rowsMoved);
+    lista->lista()->setCurrentIndex(modelo->index(2));
+    auto titulos = [&] {
+        QStringList lista;
+        for (int fila = 0; fila < modelo->rowCount(); ++fila)
+            lista.append(modelo->data(modelo->index(fila)).toString());
+        return lista;
+    };
+    auto actual = [&] { return modelo->data(lista->lista()->currentIndex()).toString(); };
+
+    // A save appends a row.
+    Entrada nueva = estado.nuevaEntrada();
+    nueva.titulo = QStringLiteral("Eco");
+    ASSERT_EQ(estado.guardarEntrada(nueva), std::nullopt);
+    EXPECT_EQ(titulos(), QStringList({"Alba", "Bosque", "Cima", "Duna", "Eco"}));
+    EXPECT_EQ(insertadas.count(), 1);
+    EXPECT_EQ(actual(), QStringLiteral("Cima"));
+
+    // A delete above the current row removes that row only.
+    lista->eliminarEntrada(QStringLiteral("bbbbbb"));
+    EXPECT_EQ(titulos(), QStringList({"Alba", "Cima", "Duna", "Eco"}));
+    EXPECT_EQ(quitadas.count(), 1);
+    EXPECT_EQ(actual(), QStringLiteral("Cima"));
+
+    // Its undo puts the row back in the middle.
+    material::Snackbar* aviso = material::SnackbarHost::of(paginaDeInicio(*ventana))->current();
+    ASSERT_NE(aviso, nullptr);
+    ASSERT_NE(aviso->actionButton(), nullptr);
+    aviso->actionButton()->click();
+    EXPECT_EQ(titulos(), QStringList({"Alba", "Bosque", "Cima", "Duna", "Eco"}));
+    EXPECT_EQ(insertadas.count(), 2);
+    EXPECT_EQ(actual(), QStringLiteral("Cima"));
+
+    // A query shows another list; clearing it shows the whole one again.
+    lista->filtrar(QStringLiteral("duna"));
+    EXPECT_EQ(titulos(), QStringList({"Duna"}));
+    lista->filtrar(QString());
+    EXPECT_EQ(titulos(), QStringList({"Alba", "Bosque", "Cima", "Duna", "Eco"}));
+    EXPECT_EQ(reinicios.count(), 2);
+    lista->lista()->setCurrentIndex(modelo->index(2));
+
+    // Another program saved the vault meanwhile: its new entry first, Alba
+    // gone and Duna moved to the end. The next save reads that in.
+    escribirBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), claveDePrueba,
+                   R"({"elementos":[)" + elementoDeEntrada("xxxxxx", "Xenon") + ","
+                       + elementoDeEntrada("bbbbbb", "Bosque") + "," + elementoDeEntrada("cccccc", "Cima") + ","
+                       + elementoDeEntrada(nueva.identificador.toUtf8(), "Eco") + ","
+                       + elementoDeEntrada("dddddd", "Duna") + "]}");
+    Entrada otra = estado.nuevaEntrada();
+    otra.titulo = QStringLiteral("Faro");
+    ASSERT_EQ(estado.guardarEntrada(otra), std::nullopt);
+    EXPECT_EQ(titulos(), QStringList({"Xenon", "Bosque", "Cima", "Eco", "Duna", "Faro"}));
+    EXPECT_EQ(actual(), QStringLiteral("Cima"));
+    EXPECT_EQ(quitadas.count(), 2);
+    EXPECT_GE(movidas.count(), 1);
+    EXPECT_EQ(reinicios.count(), 2);
+}
