@@ -1,5 +1,5 @@
-// The application root: owns the one general state for the whole run, sets
-// the window's title, theme and locale, and holds the start page.
+// Inicial, the application root: owns the one general state for the whole run,
+// sets the window's title, theme and locale, and holds the start page.
 #pragma once
 
 #include <QWidget>

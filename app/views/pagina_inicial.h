@@ -1,6 +1,6 @@
-// The start page: fills the window with exactly one of four views, chosen
-// from the general state anew at every change it announces. A view that is
-// chosen again stays as it is, with what was typed in it.
+// PaginaInicial, the start page: fills the window with exactly one of four
+// views, chosen from the general state anew at every change it announces. A
+// view that is chosen again stays as it is, with what was typed in it.
 #pragma once
 
 #include <QPointer>

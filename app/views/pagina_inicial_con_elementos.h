@@ -1,6 +1,7 @@
-// The entry list: one row per vault element, in vault order. A right click
-// or a long press on a row opens the element's context menu at the pointer;
-// its options copy a field to the clipboard or open the entry for editing.
+// PaginaInicialConElementos, the entry list: one row per vault element, in
+// vault order. A right click or a long press on a row opens the element's
+// context menu at the pointer; its options copy a field to the clipboard or
+// open the entry for editing.
 #pragma once
 
 #include <QPointF>

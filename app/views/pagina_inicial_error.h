@@ -1,5 +1,5 @@
-// The view of a failed start-up: the general state's message, centred, and
-// nothing to do but close the window.
+// PaginaInicialError, the view of a failed start-up: the general state's
+// message, centred, and nothing to do but close the window.
 #pragma once
 
 #include <QWidget>

@@ -1,7 +1,8 @@
-// The home view of an open vault: the search bar and lock button on top, the
-// entry list or the empty view, and the floating add button. It opens the
-// entry form in a modal bottom sheet, for a new entry or to edit one, and it
-// locks the vault (Ctrl+L, the lock button, five minutes without input).
+// PaginaInicialInicializado, the home view of an open vault: the search bar
+// and lock button on top, the entry list or the empty view, and the floating
+// add button. It opens the entry form in a modal bottom sheet, for a new entry
+// or to edit one, and it locks the vault (Ctrl+L, the lock button, five
+// minutes without input).
 #pragma once
 
 #include <QPointer>

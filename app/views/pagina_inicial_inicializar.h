@@ -1,6 +1,6 @@
-// The unlock view: asks for the master password, makes it the password in
-// use and has the vault read itself; a failure is explained on the message
-// line and the view stays.
+// PaginaInicialInicializar, the unlock view: asks for the master password and
+// has the general state unlock the vault with it; a failure is explained on
+// the message line and the view stays.
 #pragma once
 
 #include <QWidget>

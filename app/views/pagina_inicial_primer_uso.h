@@ -1,5 +1,5 @@
-// The first-use view: asks for the new master password twice, checks the
-// two entries, and has the general state create the vault.
+// PaginaInicialPrimerUso, the first-use view: asks for the new master password
+// twice, checks the two entries, and has the general state create the vault.
 #pragma once
 
 #include <QWidget>

@@ -1,4 +1,5 @@
-// The body of the home view for a vault without elements: one fixed text.
+// PaginaInicialSinElementos, the body of the home view for a vault without
+// elements: one fixed text.
 #pragma once
 
 #include <QWidget>
