@@ -1,8 +1,8 @@
 // Unlock (inicializar on a file) and one save (guardarEntrada of an edited
 // entry, atomic write included) for vaults of 1,000, 10,000 and 100,000
 // entries with realistic fields.
-#include "storage/base_de_datos.h"
 #include "boveda_realista.h"
+#include "storage/base_de_datos.h"
 #include "storage/clave_maestra.h"
 
 #include <QFile>

@@ -29,7 +29,8 @@ void escribirBovedaRealista(const QString& ruta, int n)
     const QString rutaIconos = QStringLiteral("/tmp/icn");
     std::mt19937 generador(n);
     const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-    const QString simbolos = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^_");
+    const QString simbolos = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^_");
     BaseDeDatos base(ruta);
     EscritorJson escritor;
     escritor.abrirObjeto();

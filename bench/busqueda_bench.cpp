@@ -6,15 +6,15 @@
 //   typed key by key into the search field and erased again, every keystroke
 //   filtered and the list painted at once; the slowest and mean keystroke.
 #include "state/busqueda.h"
-#include "storage/clave_maestra.h"
 #include "state/estado_general.h"
+#include "storage/clave_maestra.h"
 #include "views/inicial.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/search_bar.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
-#include "views/material/search_bar.h"
 
 #include "boveda_realista.h"
 #include "icons/sitio_web.h"

@@ -148,8 +148,8 @@ void Agregar(benchmark::State& estado)
     double cpu = 0, fallos = 0;
     for (auto _ : estado) {
         medir(estado,
-              ejecutar(directorio, {"agregar", "--titulo", "Nueva", "--usuario", "ana", "--correo",
-                                    "ana@correo.example"}),
+              ejecutar(directorio,
+                       {"agregar", "--titulo", "Nueva", "--usuario", "ana", "--correo", "ana@correo.example"}),
               cpu, fallos);
         // Every run starts from the same vault.
         estado.PauseTiming();

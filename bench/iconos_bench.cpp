@@ -2,10 +2,10 @@
 // the whole time from the first icono call until every view has its image,
 // and the UI thread's part alone (making the views and queueing the tasks).
 // Any development-log line during a run (a failed lookup, or a fetch) fails it.
-#include "storage/base_de_datos.h"
 #include "icons/cache_de_iconos.h"
 #include "icons/obtener_icono.h"
 #include "icons/tarea_de_icono.h"
+#include "storage/base_de_datos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -54,7 +54,8 @@ const QString& directorioDeIconos()
         QImageWriter(&buffer, "ico").write(imagen);
         const QByteArray marca = QByteArray::number(ahoraEnMilisegundos());
         for (int i = 0; i < numeroDeEntradas; ++i) {
-            const QString archivo = ruta + QLatin1Char('/') + nombreEnCache(QStringLiteral("https://www.sitio%1.example").arg(i));
+            const QString archivo = ruta + QLatin1Char('/')
+                + nombreEnCache(QStringLiteral("https://www.sitio%1.example").arg(i));
             QFile icono(archivo);
             icono.open(QIODevice::WriteOnly);
             icono.write(ico);

@@ -72,8 +72,8 @@ QByteArray exportacionKeePass(int n)
     };
     const int grupos = 50;
     for (int g = 0; g < grupos; ++g) {
-        xml += "\t\t\t<Group>\n\t\t\t\t<UUID>Z3J1cG8AAAAAAAAAAAAAAA==</UUID>\n\t\t\t\t<Name>Grupo " + QByteArray::number(g)
-            + "</Name>\n\t\t\t\t<Group>\n\t\t\t\t<Name>Subgrupo</Name>\n";
+        xml += "\t\t\t<Group>\n\t\t\t\t<UUID>Z3J1cG8AAAAAAAAAAAAAAA==</UUID>\n\t\t\t\t<Name>Grupo "
+            + QByteArray::number(g) + "</Name>\n\t\t\t\t<Group>\n\t\t\t\t<Name>Subgrupo</Name>\n";
         for (int i = g; i < n; i += grupos)
             entrada(i, "Cuenta número " + QByteArray::number(i));
         xml += "\t\t\t\t</Group>\n\t\t\t</Group>\n";
@@ -127,7 +127,8 @@ struct Directorio {
         vacia.guardarEnDisco();
         vaciaCifrada = leer(QStringLiteral("/datos/principal.arcbd"));
         escribir(QStringLiteral("/datos/arcavo.arccf"),
-                 R"({"basesDeDatos":[{"ruta":")" + (ruta + QStringLiteral("/datos/principal.arcbd")).toUtf8() + R"("}]})");
+                 R"({"basesDeDatos":[{"ruta":")" + (ruta + QStringLiteral("/datos/principal.arcbd")).toUtf8()
+                     + R"("}]})");
         escribir(QStringLiteral("/entrada"), clave + '\n');
         escribir(QStringLiteral("/exportacion.xml"), exportacionKeePass(n));
     }

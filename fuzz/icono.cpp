@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
     constexpr int ancho = 18;
     constexpr qreal proporcion = 2;
     const QImage imagen = decodificarIcono(fuzz::bytesDe(datos, tamano), ancho, proporcion);
-    if (!imagen.isNull() &&
-        (imagen.width() != ancho * proporcion || imagen.height() > ancho * proporcionMaximaDeIcono * proporcion + 1))
+    if (!imagen.isNull()
+        && (imagen.width() != ancho * proporcion || imagen.height() > ancho * proporcionMaximaDeIcono * proporcion + 1))
         std::abort();
     return 0;
 }

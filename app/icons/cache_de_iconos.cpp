@@ -1,9 +1,9 @@
 #include "icons/cache_de_iconos.h"
 
+#include "icons/sitio_web.h"
 #include "storage/archivos.h"
 #include "storage/errores.h"
 #include "storage/rutas.h"
-#include "icons/sitio_web.h"
 #include "storage/texto.h"
 
 #include <QCryptographicHash>

@@ -24,8 +24,8 @@ bool tamanoAceptable(const QSize& tamano)
         return false;
     if (tamano.width() > ladoMaximoDeIcono || tamano.height() > ladoMaximoDeIcono)
         return false;
-    return tamano.width() <= proporcionMaximaDeIcono * tamano.height() &&
-           tamano.height() <= proporcionMaximaDeIcono * tamano.width();
+    return tamano.width() <= proporcionMaximaDeIcono * tamano.height()
+        && tamano.height() <= proporcionMaximaDeIcono * tamano.width();
 }
 
 // An ICO entry may hold a whole PNG whose own header, not the ICO directory,
@@ -49,8 +49,8 @@ bool pngsDentroDelIcoAceptables(const QByteArray& cuerpo)
             continue;
         const quint32 ancho = qFromBigEndian<quint32>(datos + inicio + 16);
         const quint32 alto = qFromBigEndian<quint32>(datos + inicio + 20);
-        if (ancho > quint32(ladoMaximoDeIcono) || alto > quint32(ladoMaximoDeIcono) ||
-            !tamanoAceptable(QSize(int(ancho), int(alto))))
+        if (ancho > quint32(ladoMaximoDeIcono) || alto > quint32(ladoMaximoDeIcono)
+            || !tamanoAceptable(QSize(int(ancho), int(alto))))
             return false;
     }
     return true;
@@ -87,7 +87,8 @@ QImage decodificarIcono(const QByteArray& cuerpo, int anchoLogico, qreal proporc
         return {};
     const qreal escala = qBound(1.0, proporcion, 4.0);
     const QSize logico = tamanoDibujado(original, anchoLogico);
-    const QSize destino(qMax(1, int(std::ceil(logico.width() * escala))), qMax(1, int(std::ceil(logico.height() * escala))));
+    const QSize destino(qMax(1, int(std::ceil(logico.width() * escala))),
+                        qMax(1, int(std::ceil(logico.height() * escala))));
     lector.setScaledSize(destino);
     lector.setQuality(100); // smooth scaling where the plugin scales
     QImage imagen = lector.read();

@@ -39,7 +39,9 @@ std::optional<QString> origenDe(const QUrl& uri)
     else
         origen += host;
     const int puerto = uri.port();
-    const int puertoPorDefecto = esquema == QLatin1StringView("http") ? 80 : esquema == QLatin1StringView("https") ? 443 : -1;
+    const int puertoPorDefecto = esquema == QLatin1StringView("http") ? 80
+        : esquema == QLatin1StringView("https")                       ? 443
+                                                                      : -1;
     if (puerto != -1 && puerto != puertoPorDefecto)
         origen += QLatin1Char(':') + QString::number(puerto);
     return origen;

@@ -88,12 +88,10 @@ void IconoDeEntrada::_recibir(ResultadoDeTarea resultado)
 QSize IconoDeEntrada::sizeHint() const
 {
     switch (_aspecto) {
-    case Aspecto::Cargando:
-        return QSize(tamanoDeMarcador, tamanoDeMarcador);
+    case Aspecto::Cargando: return QSize(tamanoDeMarcador, tamanoDeMarcador);
     case Aspecto::Imagen:
         return QSize(anchoDeImagen, qMax(1, qRound(qreal(anchoDeImagen) * _imagen.height() / _imagen.width())));
-    case Aspecto::Llave:
-        break;
+    case Aspecto::Llave: break;
     }
     return QSize(tamanoDeLlave, tamanoDeLlave);
 }
@@ -103,10 +101,10 @@ void IconoDeEntrada::paint(QPainter& painter, const QRect& area) const
     QSize tamano = sizeHint();
     if (tamano.width() > area.width() || tamano.height() > area.height())
         tamano = tamano.scaled(area.size(), Qt::KeepAspectRatio);
-    const QRect destino(area.left(), area.top() + (area.height() - tamano.height()) / 2, tamano.width(), tamano.height());
+    const QRect destino(area.left(), area.top() + (area.height() - tamano.height()) / 2, tamano.width(),
+                        tamano.height());
     switch (_aspecto) {
-    case Aspecto::Cargando:
-        return;
+    case Aspecto::Cargando: return;
     case Aspecto::Imagen:
         // The image is at most a few dozen pixels a side, so scaling it here
         // to another pixel ratio or a smaller area is cheap.

@@ -58,8 +58,8 @@ std::optional<QByteArray> hostDe(const QByteArray& url)
     char* esquema = nullptr;
     char* host = nullptr;
     std::optional<QByteArray> resultado;
-    if (curl_url_get(partes.get(), CURLUPART_SCHEME, &esquema, 0) == CURLUE_OK &&
-        curl_url_get(partes.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (curl_url_get(partes.get(), CURLUPART_SCHEME, &esquema, 0) == CURLUE_OK
+        && curl_url_get(partes.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
         const QByteArray e = QByteArray(esquema).toLower();
         if (e == "http" || e == "https")
             resultado = QByteArray(host).toLower();
@@ -118,7 +118,8 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(limiteDeDescargaFijado.load());
     long codigo = 0;
     for (int saltos = 0;; ++saltos) {
-        const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now());
+        const auto queda = std::chrono::duration_cast<std::chrono::milliseconds>(fin
+                                                                                 - std::chrono::steady_clock::now());
         curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, queda.count())));
         curl_easy_setopt(c, CURLOPT_URL, url.constData());
         descarga = {};

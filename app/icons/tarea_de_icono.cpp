@@ -1,12 +1,12 @@
 #include "icons/tarea_de_icono.h"
 
-#include "storage/archivos.h"
 #include "icons/cache_de_iconos.h"
 #include "icons/decodificador_de_icono.h"
 #include "icons/direccion_de_sitio.h"
+#include "icons/sitio_web.h"
+#include "storage/archivos.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
-#include "icons/sitio_web.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -63,7 +63,8 @@ std::optional<QString> _obtenerIconoDesdeURL(const QString& directorio, const QS
             return local.archivoDeIcono;
         return std::nullopt;
     } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << QStringLiteral("No se pudo obtener el ícono: Error: ") + textoDeError(error);
+        qCDebug(registroArcavo).noquote()
+            << QStringLiteral("No se pudo obtener el ícono: Error: ") + textoDeError(error);
         return std::nullopt;
     }
 }

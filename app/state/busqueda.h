@@ -4,10 +4,10 @@
 // (only the title for a group).
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <QStringList>
 
 #include <vector>
 

@@ -26,8 +26,7 @@ QString directorioDeTrabajo()
 EstadoGeneral::EstadoGeneral(QObject* parent)
     // The path fields are declared before the configuration and the vault, so
     // they exist, and are filled here, before those two are made from them.
-    : QObject(parent),
-      _configuracion((_inicializarDirectorios(), _rutaDeConfiguracion)),
+    : QObject(parent), _configuracion((_inicializarDirectorios(), _rutaDeConfiguracion)),
       _baseDeDatosActual(_rutaDeBaseDeDatosPrincipal)
 {
     _mensajeDeError = _configuracion.mensajeDeError;
@@ -95,7 +94,7 @@ std::optional<QString> EstadoGeneral::desbloquear(const QString& clave)
 QString EstadoGeneral::_mensajeDeCambioFallido(const char* accion, const std::exception& error)
 {
     qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion))
-                                             + textoDeError(error);
+            + textoDeError(error);
     // Another program holds the vault, or changed it beyond reading.
     if (auto* paraMostrar = dynamic_cast<const ErrorParaMostrar*>(&error))
         return paraMostrar->texto();
@@ -144,7 +143,8 @@ Resultado<ResumenDeImportacion> EstadoGeneral::importarArchivo(const QString& ru
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
-        return Resultado<ResumenDeImportacion>::fallo(QStringLiteral("No se pudo leer el archivo: ") + archivo.errorString());
+        return Resultado<ResumenDeImportacion>::fallo(QStringLiteral("No se pudo leer el archivo: ")
+                                                      + archivo.errorString());
     std::vector<EntradaTransferida> importadas;
     try {
         importadas = leerArchivoDeImportacion(archivo.readAll());

@@ -23,7 +23,9 @@ public:
 
 private:
     Resultado(std::optional<Resumen> resumen, std::optional<QString> mensaje)
-        : _resumen(std::move(resumen)), _mensaje(std::move(mensaje)) {}
+        : _resumen(std::move(resumen)), _mensaje(std::move(mensaje))
+    {
+    }
 
     std::optional<Resumen> _resumen;
     std::optional<QString> _mensaje;

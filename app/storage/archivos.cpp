@@ -30,8 +30,8 @@ QByteArray resumenDe(const QByteArray& bytes)
 {
     QByteArray resumen(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int longitud = 0;
-    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(resumen.data()),
-                   &longitud, EVP_sha256(), nullptr)
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(resumen.data()), &longitud,
+                   EVP_sha256(), nullptr)
         != 1)
         throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
     resumen.resize(longitud);
@@ -157,8 +157,8 @@ public:
             } else {
                 // A name is needed only for the instant before the rename.
                 for (int intento = 0; _nombre.isEmpty(); ++intento) {
-                    const QByteArray candidato =
-                        destino + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+                    const QByteArray candidato = destino + '.'
+                        + QByteArray::number(QRandomGenerator::global()->generate(), 36);
                     if (enlazar(candidato, intento < 100))
                         _nombre = candidato;
                 }

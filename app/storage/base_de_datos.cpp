@@ -11,8 +11,8 @@
 #include "storage/registro.h"
 #include "storage/texto.h"
 
-#include <unordered_map>
 #include <openssl/crypto.h>
+#include <unordered_map>
 
 namespace arcavo {
 
@@ -254,7 +254,8 @@ void BaseDeDatos::cerrar()
     };
     for (Elemento& elemento : _elementos) {
         if (Entrada* e = elemento.entrada.get()) {
-            for (QString* texto : {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
+            for (QString* texto :
+                 {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
                 borrar(*texto);
         }
         if (elemento.grupoDeEntradas)
@@ -307,8 +308,7 @@ Entrada BaseDeDatos::nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDir
     return Entrada(rutaDeDirectorioDeIconos, identificadorLibre(enUso, sorteo));
 }
 
-Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos,
-                                  const std::function<QString()>& sorteo) const
+Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos, const std::function<QString()>& sorteo) const
 {
     QString identificador = sorteo();
     while (identificadorEnUso(_elementos, identificador))

@@ -17,8 +17,7 @@ public:
     // throws ErrorDeBloqueo when it is still held elsewhere by then. Within
     // one process the lock is counted: a nested lock of the same vault (the
     // CLI holds it for a whole command) returns at once.
-    explicit Bloqueo(const QString& rutaDeBaseDeDatos,
-                     std::chrono::milliseconds espera = std::chrono::seconds(10));
+    explicit Bloqueo(const QString& rutaDeBaseDeDatos, std::chrono::milliseconds espera = std::chrono::seconds(10));
     ~Bloqueo();
 
     Bloqueo(const Bloqueo&) = delete;

@@ -28,8 +28,7 @@ ClaveYVector claveYVector(const QString& clave)
     return {tramo(bytes, 0, longitudDeClave), tramo(bytes, longitudDeClave, longitudDeBloque)};
 }
 
-Cifrador::Cifrador(const QByteArray& clave, const QByteArray& vector)
-    : _contexto(EVP_CIPHER_CTX_new())
+Cifrador::Cifrador(const QByteArray& clave, const QByteArray& vector) : _contexto(EVP_CIPHER_CTX_new())
 {
     if (!_contexto
         || EVP_EncryptInit_ex(_contexto, EVP_aes_256_ctr(), nullptr,

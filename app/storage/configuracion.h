@@ -33,8 +33,8 @@ public:
     // lock. A vault file already there is first set aside under a new name,
     // never overwritten, and that name is returned; a creation that fails
     // puts it back.
-    std::optional<QString> crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
-                                   const QString& clave);
+    std::optional<QString> crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
+                                                     const QString& rutaDeBaseDeDatosPrincipal, const QString& clave);
 
     // Takes back a creation that went through but whose vault could not be
     // used: the vault leaves the list and the file at rutaDeConfiguracion,

@@ -56,7 +56,8 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
         return elemento;
     }
     if (esTexto && texto == "grupoDeEntradas") {
-        ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("grupoDeEntradas"), "grupoDeEntradas");
+        ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("grupoDeEntradas"),
+                                                   "grupoDeEntradas");
         Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
         elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas::fromJson(MapaJson{objeto}));
         return elemento;

@@ -11,8 +11,7 @@ namespace arcavo {
 // An error carrying one of the program's texts; what() gives it as UTF-8.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& texto)
-        : std::runtime_error(texto.toStdString()), _texto(texto) {}
+    explicit Error(const QString& texto) : std::runtime_error(texto.toStdString()), _texto(texto) {}
     const QString& texto() const { return _texto; }
 
 private:

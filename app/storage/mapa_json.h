@@ -22,7 +22,8 @@ namespace json {
 inline void comprobar(simdjson::error_code codigo)
 {
     if (codigo != simdjson::SUCCESS)
-        throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: ") + QString::fromUtf8(simdjson::error_message(codigo)));
+        throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: ")
+                                 + QString::fromUtf8(simdjson::error_message(codigo)));
 }
 
 // The name of a value's type for messages: Null, bool, int, double, String, List or Map.

@@ -48,7 +48,8 @@ QList<OpcionDeMenuContextualValor> opcionesDeMenuContextual(const Elemento& elem
         return opcionesDeMenuContextual(*elemento.entrada);
     if (elemento.tipo() == ElementoInicialTipo::grupoDeEntradas && elemento.grupoDeEntradas)
         return opcionesDeMenuContextual(*elemento.grupoDeEntradas);
-    qCDebug(registroArcavo).noquote() << "[73593462] Tipo de elemento desconocido: " + textoLargoDeTipo(elemento.tipo());
+    qCDebug(registroArcavo).noquote() << "[73593462] Tipo de elemento desconocido: "
+            + textoLargoDeTipo(elemento.tipo());
     return {};
 }
 
@@ -62,8 +63,7 @@ QString textoParaCopiar(const Entrada& entrada, OpcionDeMenuContextualValor valo
     case OpcionDeMenuContextualValor::copiarNotas: return entrada.notas;
     case OpcionDeMenuContextualValor::editarEntrada:
     case OpcionDeMenuContextualValor::editarGrupoDeEntradas:
-    case OpcionDeMenuContextualValor::eliminarEntrada:
-        break;
+    case OpcionDeMenuContextualValor::eliminarEntrada: break;
     }
     qCDebug(registroArcavo).noquote() << "[6720357] Caso inesperado: " + textoLargoDeOpcion(valor);
     return QString();

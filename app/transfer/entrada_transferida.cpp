@@ -17,9 +17,8 @@ std::vector<EntradaTransferida> entradasParaExportar(const std::vector<Elemento>
         if (!elemento.entrada)
             continue;
         const Entrada& entrada = *elemento.entrada;
-        entradas.push_back({tituloDeGrupo.value(entrada.grupo, entrada.grupo), entrada.titulo,
-                            entrada.nombreDeUsuario, entrada.clave, entrada.correoElectronico, entrada.url,
-                            entrada.notas});
+        entradas.push_back({tituloDeGrupo.value(entrada.grupo, entrada.grupo), entrada.titulo, entrada.nombreDeUsuario,
+                            entrada.clave, entrada.correoElectronico, entrada.url, entrada.notas});
     }
     return entradas;
 }
@@ -39,10 +38,14 @@ bool esNombreDeCorreo(const QString& nombre)
         if (c.isLetter() && c.unicode() < 0x80)
             letras.append(c.toLower());
     static const QLatin1StringView nombres[] = {
-        QLatin1StringView("email"),  QLatin1StringView("mail"),
-        QLatin1StringView("emailaddress"), QLatin1StringView("correo"),
-        QLatin1StringView("correoelectronico"), QLatin1StringView("ecorreo"),
-        QLatin1StringView("correoe"), QLatin1StringView("direcciondecorreo"),
+        QLatin1StringView("email"),
+        QLatin1StringView("mail"),
+        QLatin1StringView("emailaddress"),
+        QLatin1StringView("correo"),
+        QLatin1StringView("correoelectronico"),
+        QLatin1StringView("ecorreo"),
+        QLatin1StringView("correoe"),
+        QLatin1StringView("direcciondecorreo"),
         QLatin1StringView("direcciondecorreoelectronico"),
     };
     for (QLatin1StringView candidato : nombres)

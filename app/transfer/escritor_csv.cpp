@@ -9,7 +9,7 @@ namespace {
 void anexarCampo(QByteArray& salida, const QString& valor)
 {
     const bool entrecomillar = valor.contains(u',') || valor.contains(u'"') || valor.contains(u'\n')
-                               || valor.contains(u'\r');
+        || valor.contains(u'\r');
     if (!entrecomillar) {
         anexarUtf8(salida, valor);
         return;
@@ -28,8 +28,9 @@ QByteArray escribirCsv(const std::vector<EntradaTransferida>& entradas)
     QByteArray salida("grupo,titulo,nombreDeUsuario,clave,correoElectronico,url,notas\r\n");
     salida.reserve(salida.size() + qsizetype(entradas.size()) * 160);
     for (const EntradaTransferida& entrada : entradas) {
-        const QString* campos[] = {&entrada.grupo, &entrada.titulo, &entrada.nombreDeUsuario, &entrada.clave,
-                                   &entrada.correoElectronico, &entrada.url, &entrada.notas};
+        const QString* campos[] = {
+            &entrada.grupo, &entrada.titulo, &entrada.nombreDeUsuario, &entrada.clave, &entrada.correoElectronico,
+            &entrada.url,   &entrada.notas};
         bool primero = true;
         for (const QString* campo : campos) {
             if (!primero)

@@ -6,8 +6,7 @@ namespace arcavo {
 
 ResumenDeImportacion agregarImportadas(std::vector<Elemento>& elementos,
                                        const std::vector<EntradaTransferida>& importadas,
-                                       const QString& rutaDeDirectorioDeIconos,
-                                       const std::function<QString()>& sorteo)
+                                       const QString& rutaDeDirectorioDeIconos, const std::function<QString()>& sorteo)
 {
     ResumenDeImportacion resumen;
     QSet<QString> enUso = BaseDeDatos::identificadoresEnUso(elementos);

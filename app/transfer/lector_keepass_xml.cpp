@@ -41,10 +41,7 @@ public:
     }
 
 private:
-    static QString noEsKeePass()
-    {
-        return QStringLiteral("El archivo XML no es una exportación de KeePass 2.");
-    }
+    static QString noEsKeePass() { return QStringLiteral("El archivo XML no es una exportación de KeePass 2."); }
 
     [[noreturn]] void danado()
     {
@@ -133,8 +130,8 @@ private:
                 // file's inner stream; taken as it is it would be garbage.
                 const QStringView protegido = _xml.attributes().value(QLatin1StringView("Protected"));
                 if (protegido.compare(u"True", Qt::CaseInsensitive) == 0)
-                    throw ErrorDeImportacion(QStringLiteral(
-                        "El archivo KeePass tiene valores cifrados: expórtelo desde KeePass como «KeePass XML (2.x)»."));
+                    throw ErrorDeImportacion(QStringLiteral("El archivo KeePass tiene valores cifrados: expórtelo "
+                                                            "desde KeePass como «KeePass XML (2.x)»."));
                 valor = _xml.readElementText();
             } else {
                 _xml.skipCurrentElement();

@@ -29,17 +29,15 @@ FormatoDeImportacion reconocerFormato(const QByteArray& bytes)
         return xml.readNextStartElement() && xml.name() == u"KeePassFile" ? FormatoDeImportacion::keepassXml
                                                                           : FormatoDeImportacion::desconocido;
     }
-    case '{':
-        return FormatoDeImportacion::bitwardenJson;
-    case '\0':
-        return FormatoDeImportacion::desconocido;
+    case '{': return FormatoDeImportacion::bitwardenJson;
+    case '\0': return FormatoDeImportacion::desconocido;
     default:
         try {
             // Only the header row is looked at here.
             const qsizetype salto = bytes.indexOf('\n');
             const QString cabecera = QString::fromUtf8(salto < 0 ? bytes : bytes.first(salto + 1));
-            const std::vector<QStringList> registros =
-                leerRegistrosCsv(QStringView(cabecera).mid(cabecera.startsWith(QChar(0xFEFF)) ? 1 : 0));
+            const std::vector<QStringList> registros = leerRegistrosCsv(
+                QStringView(cabecera).mid(cabecera.startsWith(QChar(0xFEFF)) ? 1 : 0));
             if (!registros.empty() && reconocerColumnas(registros.front()))
                 return FormatoDeImportacion::csv;
         } catch (const ErrorDeImportacion&) {
@@ -51,14 +49,10 @@ FormatoDeImportacion reconocerFormato(const QByteArray& bytes)
 std::vector<EntradaTransferida> leerArchivoDeImportacion(const QByteArray& bytes)
 {
     switch (reconocerFormato(bytes)) {
-    case FormatoDeImportacion::keepassXml:
-        return leerKeePassXml(bytes);
-    case FormatoDeImportacion::bitwardenJson:
-        return leerBitwardenJson(bytes);
-    case FormatoDeImportacion::csv:
-        return leerCsv(bytes);
-    case FormatoDeImportacion::desconocido:
-        break;
+    case FormatoDeImportacion::keepassXml: return leerKeePassXml(bytes);
+    case FormatoDeImportacion::bitwardenJson: return leerBitwardenJson(bytes);
+    case FormatoDeImportacion::csv: return leerCsv(bytes);
+    case FormatoDeImportacion::desconocido: break;
     }
     throw ErrorDeImportacion(mensajeDeFormatoDesconocido());
 }

@@ -1,16 +1,16 @@
 #include "views/entrada_formulario.h"
 
 #include "state/estado_general.h"
+#include "state/validaciones.h"
+#include "storage/generador_de_claves.h"
+#include "storage/registro.h"
 #include "views/estilos.h"
 #include "views/material/filled_button.h"
-#include "storage/generador_de_claves.h"
 #include "views/material/icon_label.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/outlined_text_field.h"
-#include "storage/registro.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
-#include "state/validaciones.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -49,7 +49,8 @@ QString textoCrudo(const OutlinedTextField* c, const QString& almacenado)
     auto* area = qobject_cast<QPlainTextEdit*>(c->editor());
     if (!area)
         return c->text();
-    const QString finDeLinea = almacenado.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString finDeLinea = almacenado.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n")
+                                                                          : QStringLiteral("\n");
     return area->document()->toRawText().replace(QChar::ParagraphSeparator, finDeLinea);
 }
 
@@ -104,7 +105,8 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     _usuario = campoConIcono(QStringLiteral("Nombre de usuario"), Icon::AccountCircle, inicial.nombreDeUsuario, this);
     _llaveDeLaClave = campoConIcono(QStringLiteral("Contraseña"), Icon::Key, inicial.clave, this);
     _llaveDeLaClave->setObscured(true);
-    _llaveDeLaConfirmacion = campoConIcono(QStringLiteral("Confirmación de contraseña"), Icon::Key, inicial.clave, this);
+    _llaveDeLaConfirmacion = campoConIcono(QStringLiteral("Confirmación de contraseña"), Icon::Key, inicial.clave,
+                                           this);
     _llaveDeLaConfirmacion->setObscured(true);
     _llaveDelCorreo = campoConIcono(QStringLiteral("Dirección de correo electrónico"), Icon::AlternateEmail,
                                     inicial.correoElectronico, this);
@@ -124,8 +126,8 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
     QWidget::setTabOrder(_botonVisibilidad, _llaveDeLaConfirmacion->editor());
     connect(_botonGenerar, &QAbstractButton::clicked, this, &EntradaFormulario::generarClave);
     connect(_botonVisibilidad, &QAbstractButton::clicked, this, &EntradaFormulario::alternarVisibilidadDeClave);
-    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
-                                       _llaveDelCorreo, _url, _notas})
+    for (const OutlinedTextField* c :
+         {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion, _llaveDelCorreo, _url, _notas})
         _textosIniciales << c->text();
 
     auto* botones = new QHBoxLayout;
@@ -202,8 +204,8 @@ std::optional<QString> EntradaFormulario::validarCorreoElectronico() const
 bool EntradaFormulario::hayCambios() const
 {
     QStringList actuales;
-    for (const OutlinedTextField* c : {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion,
-                                       _llaveDelCorreo, _url, _notas})
+    for (const OutlinedTextField* c :
+         {_llaveDelTitulo, _usuario, _llaveDeLaClave, _llaveDeLaConfirmacion, _llaveDelCorreo, _url, _notas})
         actuales << c->text();
     return actuales != _textosIniciales;
 }

@@ -17,8 +17,8 @@ bool cargarFuentesIncluidas()
 {
     iniciarRecursoDeFuentes();
     bool todas = true;
-    for (const char* archivo : {":/fuentes/Roboto-Regular.ttf", ":/fuentes/Roboto-Medium.ttf",
-                                ":/fuentes/Roboto-Bold.ttf"}) {
+    for (const char* archivo :
+         {":/fuentes/Roboto-Regular.ttf", ":/fuentes/Roboto-Medium.ttf", ":/fuentes/Roboto-Bold.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(archivo)) < 0) {
             std::fprintf(stderr, "arcavo: no se pudo cargar la fuente %s\n", archivo);
             todas = false;

@@ -1,8 +1,8 @@
 #include "views/inicial.h"
 
 #include "state/estado_general.h"
-#include "views/pagina_inicial.h"
 #include "views/material/theme.h"
+#include "views/pagina_inicial.h"
 
 #include <QApplication>
 #include <QLocale>

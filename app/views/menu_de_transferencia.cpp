@@ -1,8 +1,8 @@
 #include "views/menu_de_transferencia.h"
 
 #include "state/estado_general.h"
-#include "views/estilos.h"
 #include "transfer/importacion.h"
+#include "views/estilos.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
@@ -54,9 +54,10 @@ std::optional<MenuDeTransferencia::ArchivoDeExportacion> preguntarArchivoParaExp
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     const QString ruta = dialogo.selectedFiles().first();
-    const bool json = dialogo.selectedNameFilter() == filtroJson || ruta.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
-    return MenuDeTransferencia::ArchivoDeExportacion{ruta, json ? MenuDeTransferencia::Formato::json
-                                                                : MenuDeTransferencia::Formato::csv};
+    const bool json = dialogo.selectedNameFilter() == filtroJson
+        || ruta.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+    return MenuDeTransferencia::ArchivoDeExportacion{
+        ruta, json ? MenuDeTransferencia::Formato::json : MenuDeTransferencia::Formato::csv};
 }
 
 bool preguntarConfirmacion(QWidget* padre)
@@ -69,8 +70,8 @@ bool preguntarConfirmacion(QWidget* padre)
 } // namespace
 
 MenuDeTransferencia::MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre)
-    : material::IconButton(material::Icon::MoreVert, material::colors().onSurfaceVariant, padre), _estado(estado),
-      _dialogos{preguntarArchivoParaImportar, preguntarArchivoParaExportar, preguntarConfirmacion}
+    : material::IconButton(material::Icon::MoreVert, material::colors().onSurfaceVariant, padre),
+      _estado(estado), _dialogos{preguntarArchivoParaImportar, preguntarArchivoParaExportar, preguntarConfirmacion}
 {
     setToolTip(QStringLiteral("Más opciones"));
     connect(this, &QAbstractButton::clicked, this, &MenuDeTransferencia::abrirMenu);
@@ -100,13 +101,13 @@ void MenuDeTransferencia::abrirMenu()
                               {{opcionImportar, 48, filaDeMenu(QStringLiteral("Importar…"))},
                                {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))}},
                               std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
-        if (!yo || !opcion)
-            return;
-        if (*opcion == opcionImportar)
-            yo->importar();
-        else
-            yo->exportar();
-    });
+                                  if (!yo || !opcion)
+                                      return;
+                                  if (*opcion == opcionImportar)
+                                      yo->importar();
+                                  else
+                                      yo->exportar();
+                              });
 }
 
 void MenuDeTransferencia::importar()

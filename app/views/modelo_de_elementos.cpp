@@ -1,10 +1,10 @@
 #include "views/modelo_de_elementos.h"
 
-#include "storage/elemento.h"
-#include "state/estado_general.h"
-#include "views/estilos.h"
-#include "icons/obtener_icono.h"
 #include "glyphs/icons.h"
+#include "icons/obtener_icono.h"
+#include "state/estado_general.h"
+#include "storage/elemento.h"
+#include "views/estilos.h"
 #include "views/material/theme.h"
 
 #include <QHash>
@@ -42,7 +42,7 @@ std::vector<Clave> numerar(const std::vector<QString>& identificadores)
 // subsequence: the rows that keep their order and need not move.
 std::vector<bool> enOrden(const std::vector<int>& secuencia)
 {
-    std::vector<int> finales;   // index of the last entry of the best run of each length
+    std::vector<int> finales; // index of the last entry of the best run of each length
     std::vector<int> anterior(secuencia.size(), -1);
     for (int i = 0; i < int(secuencia.size()); ++i) {
         const auto donde = std::lower_bound(finales.begin(), finales.end(), secuencia[size_t(i)],
@@ -62,8 +62,7 @@ std::vector<bool> enOrden(const std::vector<int>& secuencia)
 
 } // namespace
 
-ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre)
-    : QAbstractListModel(padre), _estado(estado)
+ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre) : QAbstractListModel(padre), _estado(estado)
 {
     const auto& elementos = _estado.baseDeDatosActual().elementos();
     _identificadores.reserve(elementos.size());
@@ -283,7 +282,8 @@ void ModeloDeElementos::seguirA(std::vector<int> posiciones)
             fila = fin;
             continue;
         }
-        const int desde = int(std::find(actuales.begin() + fila, actuales.end(), nuevas[size_t(fila)]) - actuales.begin());
+        const int desde = int(std::find(actuales.begin() + fila, actuales.end(), nuevas[size_t(fila)])
+                              - actuales.begin());
         moverFila(desde, fila);
         std::rotate(actuales.begin() + fila, actuales.begin() + desde, actuales.begin() + desde + 1);
         ++fila;
@@ -317,8 +317,10 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
     const bool actual = opcion.state & QStyle::State_HasFocus;
     const bool encima = opcion.state & QStyle::State_MouseOver;
     if (actual || encima)
-        pintor->fillRect(fila, material::withOpacity(material::colors().onSurface,
-                                                     (actual ? material::focusOpacity : 0) + (encima ? material::hoverOpacity : 0)));
+        pintor->fillRect(
+            fila,
+            material::withOpacity(material::colors().onSurface,
+                                  (actual ? material::focusOpacity : 0) + (encima ? material::hoverOpacity : 0)));
     if (actual)
         pintor->fillRect(QRect(fila.left(), fila.top(), 3, fila.height()), material::colors().primary);
     const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());

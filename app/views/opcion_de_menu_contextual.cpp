@@ -61,9 +61,9 @@ QWidget* OpcionDeMenuContextual::construirFila() const
     texto->setFont(material::themeFont(material::TypeStyle::labelLarge));
     QPalette paleta = texto->palette();
     // The destructive option reads in the error colour, icon and text alike.
-    paleta.setColor(QPalette::WindowText, valor == OpcionDeMenuContextualValor::eliminarEntrada
-                                              ? material::colors().error
-                                              : material::colors().onSurface);
+    paleta.setColor(QPalette::WindowText,
+                    valor == OpcionDeMenuContextualValor::eliminarEntrada ? material::colors().error
+                                                                          : material::colors().onSurface);
     texto->setPalette(paleta);
     disposicion->addWidget(texto);
     disposicion->addStretch(1);

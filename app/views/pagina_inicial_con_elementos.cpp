@@ -2,12 +2,12 @@
 
 #include "state/estado_general.h"
 #include "views/estilos.h"
-#include "views/modelo_de_elementos.h"
-#include "views/opcion_de_menu_contextual.h"
 #include "views/material/popup_menu.h"
-#include "views/portapapeles_secreto.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
+#include "views/modelo_de_elementos.h"
+#include "views/opcion_de_menu_contextual.h"
+#include "views/portapapeles_secreto.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,8 +29,7 @@ constexpr qreal toleranciaDelRaton = 4;
 PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
                                                      std::function<void(const QString&)> alEditarEntrada,
                                                      QWidget* padre)
-    : QWidget(padre), _estado(estado), _alEditarEntrada(std::move(alEditarEntrada)),
-      _pulsacionLarga(new QTimer(this))
+    : QWidget(padre), _estado(estado), _alEditarEntrada(std::move(alEditarEntrada)), _pulsacionLarga(new QTimer(this))
 {
     _modelo = new ModeloDeElementos(estado, this);
     _lista = new QListView(this);
@@ -249,8 +248,7 @@ bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
         }
         return true;
     }
-    case QEvent::MouseButtonDblClick:
-        return true;
+    case QEvent::MouseButtonDblClick: return true;
     case QEvent::MouseMove:
         moverPulsacion(static_cast<QMouseEvent*>(evento)->position());
         return false; // the view still tracks the row under the pointer
@@ -273,8 +271,7 @@ bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
         evento->accept();
         return true;
     }
-    default:
-        return QWidget::eventFilter(observado, evento);
+    default: return QWidget::eventFilter(observado, evento);
     }
 }
 
@@ -302,40 +299,38 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
     QPointer<PaginaInicialConElementos> vista(this);
     EstadoGeneral* estado = &_estado;
     const QString identificador = elementos[size_t(index)].identificador();
-    material::PopupMenu::open(capa, ancla, items, std::chrono::milliseconds(100),
-                              [vista, estado, identificador](std::optional<int> resultado) {
-        if (!resultado || !vista)
-            return;
-        // The element may have moved, or gone, while the menu was open.
-        const int index = vista->_modelo->indiceDeIdentificador(identificador);
-        if (index < 0)
-            return;
-        const auto valor = OpcionDeMenuContextualValor(*resultado);
-        switch (valor) {
-        case OpcionDeMenuContextualValor::copiarUsuario:
-        case OpcionDeMenuContextualValor::copiarClave:
-        case OpcionDeMenuContextualValor::copiarCorreo:
-        case OpcionDeMenuContextualValor::copiarURL:
-        case OpcionDeMenuContextualValor::copiarNotas: {
-            PortapapelesSecreto::instancia().copiar(
-                textoParaCopiar(estado->baseDeDatosActual().elementos()[size_t(index)], valor));
-            // Only a list still on screen tells that it copied.
-            if (vista->isVisible())
-                if (auto* anfitrion = material::SnackbarHost::of(vista))
-                    anfitrion->showSnackbar(QStringLiteral("¡Copiado al portapapeles!"), estilos::azulGris);
-            break;
-        }
-        case OpcionDeMenuContextualValor::editarEntrada:
-            if (vista->_alEditarEntrada)
-                vista->_alEditarEntrada(identificador);
-            break;
-        case OpcionDeMenuContextualValor::editarGrupoDeEntradas:
-            break;
-        case OpcionDeMenuContextualValor::eliminarEntrada:
-            vista->eliminarEntrada(identificador);
-            break;
-        }
-    });
+    material::PopupMenu::open(
+        capa, ancla, items, std::chrono::milliseconds(100),
+        [vista, estado, identificador](std::optional<int> resultado) {
+            if (!resultado || !vista)
+                return;
+            // The element may have moved, or gone, while the menu was open.
+            const int index = vista->_modelo->indiceDeIdentificador(identificador);
+            if (index < 0)
+                return;
+            const auto valor = OpcionDeMenuContextualValor(*resultado);
+            switch (valor) {
+            case OpcionDeMenuContextualValor::copiarUsuario:
+            case OpcionDeMenuContextualValor::copiarClave:
+            case OpcionDeMenuContextualValor::copiarCorreo:
+            case OpcionDeMenuContextualValor::copiarURL:
+            case OpcionDeMenuContextualValor::copiarNotas: {
+                PortapapelesSecreto::instancia().copiar(
+                    textoParaCopiar(estado->baseDeDatosActual().elementos()[size_t(index)], valor));
+                // Only a list still on screen tells that it copied.
+                if (vista->isVisible())
+                    if (auto* anfitrion = material::SnackbarHost::of(vista))
+                        anfitrion->showSnackbar(QStringLiteral("¡Copiado al portapapeles!"), estilos::azulGris);
+                break;
+            }
+            case OpcionDeMenuContextualValor::editarEntrada:
+                if (vista->_alEditarEntrada)
+                    vista->_alEditarEntrada(identificador);
+                break;
+            case OpcionDeMenuContextualValor::editarGrupoDeEntradas: break;
+            case OpcionDeMenuContextualValor::eliminarEntrada: vista->eliminarEntrada(identificador); break;
+            }
+        });
 }
 
 } // namespace arcavo

@@ -1,7 +1,7 @@
 #include "views/pagina_inicial_error.h"
 
-#include "views/columna_centrada.h"
 #include "state/estado_general.h"
+#include "views/columna_centrada.h"
 #include "views/estilos.h"
 
 #include <QLabel>
@@ -12,7 +12,8 @@ namespace arcavo {
 PaginaInicialError::PaginaInicialError(EstadoGeneral& estado, QWidget* padre) : QWidget(padre)
 {
     auto* centrado = new ColumnaCentrada(600, 5, false, this);
-    _texto = estilos::texto(estado.mensajeDeError().value_or(QStringLiteral("[114730] Ocurrió un error inesperado.")), 18);
+    _texto = estilos::texto(estado.mensajeDeError().value_or(QStringLiteral("[114730] Ocurrió un error inesperado.")),
+                            18);
     _texto->setAlignment(Qt::AlignCenter);
     centrado->columna()->addWidget(_texto);
     auto* disposicion = new QVBoxLayout(this);

@@ -1,20 +1,20 @@
 #include "views/pagina_inicial_inicializado.h"
 
-#include "views/material/dialog.h"
-#include "views/entrada_formulario.h"
 #include "state/estado_general.h"
+#include "views/entrada_formulario.h"
 #include "views/estilos.h"
+#include "views/material/dialog.h"
 #include "views/material/floating_action_button.h"
-#include "views/menu_de_transferencia.h"
 #include "views/material/icon_label.h"
 #include "views/material/modal_bottom_sheet.h"
-#include "views/pagina_inicial_con_elementos.h"
-#include "views/pagina_inicial_sin_elementos.h"
 #include "views/material/popup_menu.h"
-#include "views/portapapeles_secreto.h"
 #include "views/material/search_bar.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
+#include "views/menu_de_transferencia.h"
+#include "views/pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_sin_elementos.h"
+#include "views/portapapeles_secreto.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -38,10 +38,8 @@ bool esEntradaDelUsuario(QEvent::Type tipo)
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchUpdate: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -99,9 +97,9 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     // the notice names it, and stays long enough to be read (it covers the
     // add button meanwhile, so not for ever).
     if (const std::optional<QString>& apartada = _estado.baseDeDatosApartada())
-        _avisos->showSnackbar(QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como %1")
-                                  .arg(*apartada),
-                              estilos::azulGris, std::chrono::seconds(20));
+        _avisos->showSnackbar(
+            QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como %1").arg(*apartada),
+            estilos::azulGris, std::chrono::seconds(20));
 }
 
 void PaginaInicialInicializado::construir()
@@ -118,7 +116,8 @@ void PaginaInicialInicializado::construir()
         _cuerpo->deleteLater();
     }
     if (hayElementos) {
-        auto* lista = new PaginaInicialConElementos(_estado, [this](const QString& identificador) { editarEntrada(identificador); }, this);
+        auto* lista = new PaginaInicialConElementos(
+            _estado, [this](const QString& identificador) { editarEntrada(identificador); }, this);
         lista->filtrar(_busqueda->text());
         _cuerpo = lista;
     } else {
@@ -182,12 +181,13 @@ void PaginaInicialInicializado::preguntarDescarte(std::function<void()> alDescar
     QWidget* antes = window()->focusWidget();
     QPointer<QWidget> foco(antes);
     material::Dialog::ask(window(), QStringLiteral("¿Descartar los cambios?"), QStringLiteral("Descartar"),
-                          QStringLiteral("Seguir editando"), [foco, alDescartar = std::move(alDescartar)](bool descartar) {
-        if (descartar)
-            alDescartar();
-        else if (foco)
-            foco->setFocus(Qt::OtherFocusReason);
-    });
+                          QStringLiteral("Seguir editando"),
+                          [foco, alDescartar = std::move(alDescartar)](bool descartar) {
+                              if (descartar)
+                                  alDescartar();
+                              else if (foco)
+                                  foco->setFocus(Qt::OtherFocusReason);
+                          });
 }
 
 EntradaFormulario* PaginaInicialInicializado::formularioAbierto() const

@@ -1,7 +1,7 @@
 #include "views/pagina_inicial_inicializar.h"
 
-#include "views/columna_centrada.h"
 #include "state/estado_general.h"
+#include "views/columna_centrada.h"
 #include "views/estilos.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"

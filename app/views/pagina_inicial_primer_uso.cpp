@@ -1,12 +1,12 @@
 #include "views/pagina_inicial_primer_uso.h"
 
-#include "views/columna_centrada.h"
 #include "state/estado_general.h"
+#include "state/validaciones.h"
+#include "views/columna_centrada.h"
 #include "views/estilos.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
-#include "state/validaciones.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,17 +25,17 @@ material::OutlinedTextField* campoDeClave(const QString& etiqueta, QWidget* padr
 
 } // namespace
 
-PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* padre)
-    : QWidget(padre), _estado(estado)
+PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* padre) : QWidget(padre), _estado(estado)
 {
     auto* centrado = new ColumnaCentrada(520, 20, true, this);
     QVBoxLayout* columna = centrado->columna();
     columna->setSpacing(16);
     columna->addWidget(estilos::encabezadoArcavo());
-    columna->addWidget(estilos::texto(
-        QStringLiteral("A continuación vamos a crear su base de datos cifrada donde se guardarán sus contraseñas de manera segura."),
-        14));
-    columna->addWidget(estilos::texto(QStringLiteral("Establezca una contraseña maestra para su base de datos:"), 18, QFont::Bold));
+    columna->addWidget(estilos::texto(QStringLiteral("A continuación vamos a crear su base de datos cifrada donde se "
+                                                     "guardarán sus contraseñas de manera segura."),
+                                      14));
+    columna->addWidget(
+        estilos::texto(QStringLiteral("Establezca una contraseña maestra para su base de datos:"), 18, QFont::Bold));
     _controladorClave = campoDeClave(QStringLiteral("Establezca una contraseña maestra"), this);
     _controladorClaveRepetida = campoDeClave(QStringLiteral("Escriba nuevamente la contraseña maestra"), this);
     columna->addWidget(_controladorClave);
@@ -49,7 +49,8 @@ PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* p
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->addWidget(centrado);
 
-    connect(_controladorClave, &material::OutlinedTextField::textChanged, this, &PaginaInicialPrimerUso::prevalidarClaves);
+    connect(_controladorClave, &material::OutlinedTextField::textChanged, this,
+            &PaginaInicialPrimerUso::prevalidarClaves);
     connect(_controladorClaveRepetida, &material::OutlinedTextField::textChanged, this,
             &PaginaInicialPrimerUso::prevalidarClaves);
     // Enter in the first field does nothing; in the second it continues.
@@ -75,7 +76,8 @@ void PaginaInicialPrimerUso::ponerMensaje(const QString& mensaje)
 
 void PaginaInicialPrimerUso::prevalidarClaves()
 {
-    ponerMensaje(prevalidarClavesDePrimerUso(_controladorClave->text(), _controladorClaveRepetida->text()).value_or(QString()));
+    ponerMensaje(
+        prevalidarClavesDePrimerUso(_controladorClave->text(), _controladorClaveRepetida->text()).value_or(QString()));
 }
 
 void PaginaInicialPrimerUso::_crearBaseDeDatos()

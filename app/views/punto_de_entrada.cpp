@@ -1,9 +1,9 @@
 // The application's one exported function, called by the program that loads
 // data/app.so: it creates the Qt application and the window, runs until the
 // window is closed and returns the exit code.
+#include "storage/registro.h"
 #include "views/crear_aplicacion.h"
 #include "views/inicial.h"
-#include "storage/registro.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,11 +32,14 @@ protected:
     {
         if (evento->type() == QEvent::Paint && observado->isWidgetType()) {
             qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] {
-                qCDebug(registroArcavo) << "Primer fotograma de la ventana";
-                qCInfo(registroDeInicio) << "Primer fotograma de la ventana";
-                deleteLater();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    qCDebug(registroArcavo) << "Primer fotograma de la ventana";
+                    qCInfo(registroDeInicio) << "Primer fotograma de la ventana";
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -6,8 +6,8 @@
 #include "views/crear_aplicacion.h"
 #include "views/fuentes_incluidas.h"
 #include "views/inicial.h"
-#include "views/portapapeles_secreto.h"
 #include "views/material/theme.h"
+#include "views/portapapeles_secreto.h"
 
 #include <QLayout>
 #include <QWindow>
@@ -37,8 +37,7 @@ void ajustarAlTamanoDeLaVista()
     GetClientRect(enLaVentana.vista, &cliente);
     // The child is moved by its native handle: Qt takes the new geometry
     // from the window's own messages, in its device-independent pixels.
-    MoveWindow(reinterpret_cast<HWND>(enLaVentana.raiz->winId()), 0, 0, cliente.right,
-               cliente.bottom, TRUE);
+    MoveWindow(reinterpret_cast<HWND>(enLaVentana.raiz->winId()), 0, 0, cliente.right, cliente.bottom, TRUE);
 }
 
 // The window procedure stays subclassed: the engine has put its own in front
@@ -62,9 +61,7 @@ LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam,
 {
     const WNDPROC anterior = enLaVentana.procedimientoAnterior;
     switch (mensaje) {
-    case WM_SIZE:
-        ajustarAlTamanoDeLaVista();
-        break;
+    case WM_SIZE: ajustarAlTamanoDeLaVista(); break;
     case WM_PRINTCLIENT: {
         // The engine's frames of the view: the application's own window
         // covers them, and until it has painted they show its background
@@ -83,11 +80,8 @@ LRESULT CALLBACK procedimientoDeLaVista(HWND vista, UINT mensaje, WPARAM wparam,
         if (enLaVentana.raiz)
             SetFocus(reinterpret_cast<HWND>(enLaVentana.raiz->winId()));
         break;
-    case WM_DESTROY:
-        liberar();
-        break;
-    default:
-        break;
+    case WM_DESTROY: liberar(); break;
+    default: break;
     }
     return CallWindowProcW(anterior, vista, mensaje, wparam, lparam);
 }
@@ -133,8 +127,8 @@ extern "C" __declspec(dllexport) int arcavo_app_main(int argc, char** argv, void
     raiz->windowHandle()->setParent(anfitrion);
 
     enLaVentana = {vista, nullptr, aplicacion, anfitrion, raiz};
-    enLaVentana.procedimientoAnterior = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        vista, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedimientoDeLaVista)));
+    enLaVentana.procedimientoAnterior = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(vista, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedimientoDeLaVista)));
     ajustarAlTamanoDeLaVista();
     // Laid out before it is shown, so its first frame is its content.
     raiz->ensurePolished();

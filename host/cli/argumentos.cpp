@@ -23,9 +23,8 @@ struct Definicion {
 };
 
 const std::vector<Opcion> opcionesDeEntrada = {
-    {QLatin1StringView("titulo"), true}, {QLatin1StringView("usuario"), true},
-    {QLatin1StringView("correo"), true}, {QLatin1StringView("url"), true},
-    {QLatin1StringView("notas"), true},  {QLatin1StringView("clave"), false},
+    {QLatin1StringView("titulo"), true}, {QLatin1StringView("usuario"), true}, {QLatin1StringView("correo"), true},
+    {QLatin1StringView("url"), true},    {QLatin1StringView("notas"), true},   {QLatin1StringView("clave"), false},
 };
 
 const std::vector<Definicion>& definiciones()
@@ -40,7 +39,10 @@ const std::vector<Definicion>& definiciones()
         {QLatin1StringView("exportar"), 0, {}, {{QLatin1StringView("formato"), true}}},
         {QLatin1StringView("buscar"), 1, QLatin1StringView("TEXTO"), {}},
         {QLatin1StringView("eliminar"), 1, QLatin1StringView("ID"), {}},
-        {QLatin1StringView("generar"), 0, {}, {{QLatin1StringView("longitud"), true}, {QLatin1StringView("sin-simbolos"), false}}},
+        {QLatin1StringView("generar"),
+         0,
+         {},
+         {{QLatin1StringView("longitud"), true}, {QLatin1StringView("sin-simbolos"), false}}},
     };
     return lista;
 }

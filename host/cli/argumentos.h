@@ -12,7 +12,7 @@
 namespace arcavo::cli {
 
 struct Orden {
-    QString comando;                 // empty when only the program's --help was asked for
+    QString comando; // empty when only the program's --help was asked for
     QStringList posicionales;
     QHash<QString, QString> valores; // options with a value, by name without "--"
     QSet<QString> banderas;          // options without a value

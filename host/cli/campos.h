@@ -11,8 +11,8 @@
 namespace arcavo::cli {
 
 struct CampoDeEntrada {
-    QLatin1StringView nombre;  // the field's own name, as in the vault file
-    QLatin1StringView opcion;  // the option of agregar and editar that sets it
+    QLatin1StringView nombre; // the field's own name, as in the vault file
+    QLatin1StringView opcion; // the option of agregar and editar that sets it
     QString Entrada::*miembro;
 };
 

@@ -1,7 +1,7 @@
 // buscar: the elements that the home view's search would show, as listar
 // prints them.
-#include "state/busqueda.h"
 #include "cli/comandos.h"
+#include "state/busqueda.h"
 
 namespace arcavo::cli {
 

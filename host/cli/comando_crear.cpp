@@ -2,8 +2,8 @@
 #include "cli/comandos.h"
 #include "cli/consola.h"
 #include "cli/secretos.h"
-#include "storage/texto.h"
 #include "state/validaciones.h"
+#include "storage/texto.h"
 
 #include <QFileInfo>
 
@@ -25,8 +25,8 @@ void crear(Contexto& contexto)
     const std::optional<QString> clave = contexto.secretos.leer(QStringLiteral("Establezca una contraseña maestra: "));
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
-    const std::optional<QString> repetida =
-        contexto.secretos.leer(QStringLiteral("Escriba nuevamente la contraseña maestra: "));
+    const std::optional<QString> repetida = contexto.secretos.leer(
+        QStringLiteral("Escriba nuevamente la contraseña maestra: "));
     if (!repetida)
         throw Fallo(QStringLiteral("No se leyó la repetición de la contraseña maestra."));
     if (const std::optional<QString> mensaje = validarClavesDePrimerUso(*clave, *repetida))

@@ -8,7 +8,8 @@ namespace arcavo::cli {
 void eliminar(Contexto& contexto)
 {
     EstadoGeneral& estado = contexto.estadoDesbloqueado();
-    const QString identificador = entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).identificador;
+    const QString identificador =
+        entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).identificador;
     if (const auto error = estado.eliminarEntrada(identificador))
         throw Fallo(*error);
 }

@@ -1,10 +1,10 @@
 // importar: the entries of another program's export, added in one save.
 #include "cli/comandos.h"
 #include "cli/consola.h"
-#include "transfer/importacion.h"
 #include "cli/memoria.h"
-#include "transfer/reconocer_formato.h"
 #include "storage/texto.h"
+#include "transfer/importacion.h"
+#include "transfer/reconocer_formato.h"
 
 #include <QFile>
 

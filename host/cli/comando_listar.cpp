@@ -1,7 +1,7 @@
 // listar: one line per element, tab-separated, in vault order.
 #include "cli/comandos.h"
-#include "storage/texto.h"
 #include "cli/texto_visible.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 

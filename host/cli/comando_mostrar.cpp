@@ -3,8 +3,8 @@
 #include "cli/comandos.h"
 #include "cli/consola.h"
 #include "cli/eleccion.h"
-#include "storage/texto.h"
 #include "cli/texto_visible.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 
@@ -37,8 +37,8 @@ void mostrar(Contexto& contexto)
             throw ErrorDeUso(QStringLiteral("Campo desconocido: «%1».").arg(*nombre), contexto.orden.comando);
     }
 
-    const Entrada& entrada =
-        entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(), contexto.orden.posicionales.first());
+    const Entrada& entrada = entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(),
+                                            contexto.orden.posicionales.first());
     QByteArray& salida = contexto.salida;
     if (soloUno) {
         // Exact, for scripts: the one field as stored.

@@ -45,13 +45,14 @@ bool escribirEnWindows(std::FILE* flujo, const QByteArray& bytes)
         constexpr std::size_t trozo = 8192;
         for (std::size_t desde = 0; desde < ancho.size(); desde += trozo) {
             DWORD escritos = 0;
-            if (!WriteConsoleW(destino, ancho.data() + desde, DWORD(std::min(trozo, ancho.size() - desde)),
-                               &escritos, nullptr))
+            if (!WriteConsoleW(destino, ancho.data() + desde, DWORD(std::min(trozo, ancho.size() - desde)), &escritos,
+                               nullptr))
                 return false;
         }
         return true;
     }
-    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo) == std::size_t(bytes.size());
+    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo)
+        == std::size_t(bytes.size());
     return std::fflush(flujo) == 0 && escritos;
 }
 

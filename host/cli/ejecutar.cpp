@@ -1,10 +1,10 @@
 #include "cli/ejecutar.h"
 
 #include "cli/comandos.h"
+#include "cli/uso.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
-#include "cli/uso.h"
 
 namespace arcavo::cli {
 

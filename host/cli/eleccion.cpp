@@ -16,9 +16,8 @@ std::optional<std::size_t> buscarElemento(const BaseDeDatos& base, const QString
             return i;
     }
     // Only plain decimal digits make a position: no sign, no spaces.
-    const bool soloCifras = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
+    const bool soloCifras = !id.isEmpty()
+        && std::all_of(id.begin(), id.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
     bool numero = false;
     const qulonglong posicion = soloCifras ? id.toULongLong(&numero) : 0;
     if (numero && posicion >= 1 && posicion <= elementos.size())

@@ -2,9 +2,9 @@
 
 #include "cli/campos.h"
 #include "cli/consola.h"
-#include "storage/registro.h"
 #include "cli/secretos.h"
 #include "state/validaciones.h"
+#include "storage/registro.h"
 
 namespace arcavo::cli {
 
@@ -17,8 +17,8 @@ void leerClave(Contexto& contexto, Entrada& entrada)
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña de la entrada."));
     if (contexto.secretos.esTerminal()) {
-        const std::optional<QString> confirmacion =
-            contexto.secretos.leer(QStringLiteral("Confirmación de contraseña: "));
+        const std::optional<QString> confirmacion = contexto.secretos.leer(
+            QStringLiteral("Confirmación de contraseña: "));
         if (!confirmacion)
             throw Fallo(QStringLiteral("No se leyó la confirmación de la contraseña."));
         if (const std::optional<QString> mensaje = validarClavesDeEntrada(*clave, *confirmacion))

@@ -35,7 +35,8 @@ bool escribir(std::FILE* flujo, const QByteArray& bytes)
 #ifdef Q_OS_WIN
     return arcavo::cli::escribirEnWindows(flujo, bytes);
 #else
-    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo) == std::size_t(bytes.size());
+    const bool escritos = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), flujo)
+        == std::size_t(bytes.size());
     return std::fflush(flujo) == 0 && escritos;
 #endif
 }

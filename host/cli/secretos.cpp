@@ -22,7 +22,8 @@ QString decodificarYBorrar(QByteArray& bytes)
     std::fill(bytes.begin(), bytes.end(), '\0');
     if (!valido) {
         std::fill(texto.begin(), texto.end(), QChar(u'\0'));
-        throw Fallo(QStringLiteral("Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos."));
+        throw Fallo(
+            QStringLiteral("Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos."));
     }
     return texto;
 }

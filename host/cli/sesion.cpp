@@ -1,9 +1,9 @@
 #include "cli/sesion.h"
 
 #include "cli/consola.h"
-#include "storage/errores.h"
 #include "cli/memoria.h"
 #include "cli/secretos.h"
+#include "storage/errores.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,7 @@ namespace arcavo::cli {
 Sesion::Sesion()
     // The core keeps its data in "datos" below the working directory; whether
     // that folder was there is only known before the core makes it.
-    : _habiaCarpetaDeDatos(QFileInfo::exists(QStringLiteral("datos"))),
-      _estado(std::make_unique<EstadoGeneral>())
+    : _habiaCarpetaDeDatos(QFileInfo::exists(QStringLiteral("datos"))), _estado(std::make_unique<EstadoGeneral>())
 {
 }
 

@@ -2,8 +2,8 @@
 // start-up checks and the unlock that every command but crear goes through.
 #pragma once
 
-#include "storage/bloqueo.h"
 #include "state/estado_general.h"
+#include "storage/bloqueo.h"
 
 #include <memory>
 

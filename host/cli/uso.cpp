@@ -68,12 +68,14 @@ const char* const opcionesDeEntrada = R"(
                terminal, es la línea que sigue a la contraseña maestra).
 )";
 
-const char* const agregar = R"(Uso: arcavo-cli agregar --titulo T [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
+const char* const agregar =
+    R"(Uso: arcavo-cli agregar --titulo T [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
 
 Agrega una entrada al final de la base de datos y escribe su identificador.
 )";
 
-const char* const editar = R"(Uso: arcavo-cli editar ID [--titulo T] [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
+const char* const editar =
+    R"(Uso: arcavo-cli editar ID [--titulo T] [--usuario U] [--correo C] [--url U] [--notas N] [--clave]
 
 Cambia solo los campos indicados de la entrada ID (identificador o posición);
 el identificador y la posición no cambian.

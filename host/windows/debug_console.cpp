@@ -7,16 +7,17 @@
 #include <cstdio>
 #include <iostream>
 
-void OpenDebugConsole() {
-  if (!AllocConsole()) {
-    return;
-  }
-  if (!std::freopen("CONOUT$", "w", stdout)) {
-    _dup2(_fileno(stdout), 1);
-  }
-  if (!std::freopen("CONOUT$", "w", stderr)) {
-    _dup2(_fileno(stdout), 2);
-  }
-  std::ios::sync_with_stdio();
-  ArcavoResyncOutputStreams();
+void OpenDebugConsole()
+{
+    if (!AllocConsole()) {
+        return;
+    }
+    if (!std::freopen("CONOUT$", "w", stdout)) {
+        _dup2(_fileno(stdout), 1);
+    }
+    if (!std::freopen("CONOUT$", "w", stderr)) {
+        _dup2(_fileno(stdout), 2);
+    }
+    std::ios::sync_with_stdio();
+    ArcavoResyncOutputStreams();
 }

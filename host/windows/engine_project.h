@@ -6,14 +6,14 @@
 #include <vector>
 
 struct EngineProject {
-  // The three paths are the folder text, a backslash and the file or folder name.
-  explicit EngineProject(const std::wstring& folder);
+    // The three paths are the folder text, a backslash and the file or folder name.
+    explicit EngineProject(const std::wstring& folder);
 
-  std::wstring assetsPath;
-  std::wstring icuDataPath;
-  std::wstring codeImagePath;
-  // Empty: the engine's default entry point.
-  std::string entryPoint;
-  // UTF-8.
-  std::vector<std::string> entryPointArguments;
+    std::wstring assetsPath;
+    std::wstring icuDataPath;
+    std::wstring codeImagePath;
+    // Empty: the engine's default entry point.
+    std::string entryPoint;
+    // UTF-8.
+    std::vector<std::string> entryPointArguments;
 };

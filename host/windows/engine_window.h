@@ -8,22 +8,20 @@
 #include <memory>
 
 class EngineWindow : public Win32Window {
- public:
-  explicit EngineWindow(const EngineProject& project);
-  ~EngineWindow() override;
+public:
+    explicit EngineWindow(const EngineProject& project);
+    ~EngineWindow() override;
 
- protected:
-  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
-  bool OnWindowCreated() override;
-  void OnWindowDestroyed() override;
+protected:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
+    bool OnWindowCreated() override;
+    void OnWindowDestroyed() override;
 
- private:
-  struct ViewControllerDeleter {
-    void operator()(ArcavoViewController* controller) const {
-      ArcavoViewControllerDestroy(controller);
-    }
-  };
+private:
+    struct ViewControllerDeleter {
+        void operator()(ArcavoViewController* controller) const { ArcavoViewControllerDestroy(controller); }
+    };
 
-  EngineProject project;
-  std::unique_ptr<ArcavoViewController, ViewControllerDeleter> viewController;
+    EngineProject project;
+    std::unique_ptr<ArcavoViewController, ViewControllerDeleter> viewController;
 };

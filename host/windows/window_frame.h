@@ -13,6 +13,5 @@ void EnableFrameDpiScaling(HWND window);
 
 // Sets a desktop window manager attribute: DwmSetWindowAttribute, unless a
 // test puts an observer in its place.
-using WindowAttributeSetter = HRESULT(WINAPI*)(HWND window, DWORD attribute, LPCVOID value,
-                                               DWORD size);
+using WindowAttributeSetter = HRESULT(WINAPI*)(HWND window, DWORD attribute, LPCVOID value, DWORD size);
 extern WindowAttributeSetter setWindowAttribute;

@@ -2,10 +2,10 @@
 // script would run it: secrets on standard input, results on standard output,
 // the program's messages on standard error, the exit code.
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
 #include "state/estado_general.h"
+#include "storage/clave_maestra.h"
 
 #include <QFile>
 #include <QProcess>
@@ -105,10 +105,11 @@ TEST_F(CliTest, CreateAddEditAndReadBack)
 
     SalidaDeCli mostrada = cli({"mostrar", correo}, maestra + '\n');
     EXPECT_EQ(mostrada.codigo, 0);
-    EXPECT_EQ(mostrada.salida, ("identificador: " + correo
-                                + "\ntitulo: Correo personal\nnombreDeUsuario: ana\nclave: ••••••••\n"
-                                  "correoElectronico: ana@correo.es\nurl: \nnotas: primera\n  segunda\n")
-                                   .toUtf8());
+    EXPECT_EQ(mostrada.salida,
+              ("identificador: " + correo
+               + "\ntitulo: Correo personal\nnombreDeUsuario: ana\nclave: ••••••••\n"
+                 "correoElectronico: ana@correo.es\nurl: \nnotas: primera\n  segunda\n")
+                  .toUtf8());
 
     listado = cli({"listar"}, maestra + '\n');
     EXPECT_EQ(listado.salida,
@@ -148,14 +149,15 @@ TEST_F(CliTest, VaultMadeByTheCoreOpensInTheCli)
 
     const SalidaDeCli listado = cli({"listar"}, clave.toUtf8() + '\n');
     EXPECT_EQ(listado.codigo, 0) << listado.error.toStdString();
-    EXPECT_EQ(listado.salida, ("1\t" + identificadores[0] + "\tentrada\tÑoño €\n2\t" + identificadores[1]
-                               + "\tentrada\tΕλληνικά\n")
-                                  .toUtf8());
+    EXPECT_EQ(listado.salida,
+              ("1\t" + identificadores[0] + "\tentrada\tÑoño €\n2\t" + identificadores[1] + "\tentrada\tΕλληνικά\n")
+                  .toUtf8());
     EXPECT_EQ(cli({"mostrar", identificadores[0], "--campo", "notas"}, clave.toUtf8() + '\n').salida, notas.toUtf8());
     EXPECT_EQ(cli({"mostrar", "1", "--campo", "clave"}, clave.toUtf8() + '\n').salida, "pässwörd 🔐");
 
     // Non-ASCII text given as arguments is stored as the same text.
-    const QString nueva = agregar({"--titulo", "Café ☕", "--notas", "añadida desde la terminal"}, clave.toUtf8() + '\n');
+    const QString nueva = agregar({"--titulo", "Café ☕", "--notas", "añadida desde la terminal"},
+                                  clave.toUtf8() + '\n');
     BovedaLeida leida(clave);
     ASSERT_EQ(leida.tamano(), 3u);
     EXPECT_EQ(leida.entrada(2).identificador, nueva);
@@ -263,15 +265,23 @@ TEST_F(CliTest, InputThatIsNotUtf8IsRefused)
         QStringList argumentos;
         QByteArray entrada;
     } casos[] = {
-        {"Latin-1 master password", {"listar"}, "contrase\xf1" "a\n"},
-        {"Latin-1 entry password", {"agregar", "--titulo", "x", "--clave"}, maestra + "\ncontrase\xf1" "a\n"},
+        {"Latin-1 master password",
+         {"listar"},
+         "contrase\xf1"
+         "a\n"},
+        {"Latin-1 entry password",
+         {"agregar", "--titulo", "x", "--clave"},
+         maestra
+             + "\ncontrase\xf1"
+               "a\n"},
         {"lone continuation byte", {"listar"}, "\x80\n"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const SalidaDeCli salida = cli(caso.argumentos, caso.entrada);
         EXPECT_EQ(salida.codigo, 1);
-        EXPECT_EQ(salida.error, "Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos.\n");
+        EXPECT_EQ(salida.error,
+                  "Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos.\n");
         EXPECT_EQ(archivos(), antes);
     }
 }
@@ -342,13 +352,21 @@ TEST_F(CliTest, EntryChecksFollowTheEntryForm)
         QByteArray mensaje;
     } casos[] = {
         {"blank title", {"agregar", "--titulo", " \t "}, "Se requiere un título para esta entrada\n"},
-        {"short e-mail", {"agregar", "--titulo", "x", "--correo", "a@b.c"}, "Dirección de correo electrónico no válida.\n"},
-        {"e-mail without @", {"agregar", "--titulo", "x", "--correo", "correo.es"},
+        {"short e-mail",
+         {"agregar", "--titulo", "x", "--correo", "a@b.c"},
          "Dirección de correo electrónico no válida.\n"},
-        {"title before e-mail", {"agregar", "--titulo", "", "--correo", "mal"}, "Se requiere un título para esta entrada\n"},
+        {"e-mail without @",
+         {"agregar", "--titulo", "x", "--correo", "correo.es"},
+         "Dirección de correo electrónico no válida.\n"},
+        {"title before e-mail",
+         {"agregar", "--titulo", "", "--correo", "mal"},
+         "Se requiere un título para esta entrada\n"},
         {"edit to a blank title", {"editar", id, "--titulo", "  "}, "Se requiere un título para esta entrada\n"},
-        {"edit to a bad e-mail", {"editar", id, "--correo", "sin-arroba.es"}, "Dirección de correo electrónico no válida.\n"},
-        {"unknown identifier", {"editar", "ZZZZZZ", "--notas", "x"},
+        {"edit to a bad e-mail",
+         {"editar", id, "--correo", "sin-arroba.es"},
+         "Dirección de correo electrónico no válida.\n"},
+        {"unknown identifier",
+         {"editar", "ZZZZZZ", "--notas", "x"},
          "No hay ninguna entrada con el identificador o la posición «ZZZZZZ».\n"},
     };
     for (const auto& caso : casos) {
@@ -366,10 +384,11 @@ TEST_F(CliTest, EntryChecksFollowTheEntryForm)
 TEST_F(CliTest, IdentifiersWinOverPositions)
 {
     escribirArchivo(dir.ruta(rutaConfiguracion), R"({"basesDeDatos":[{"ruta":"principal.arcbd"}]})");
-    escribirBoveda(dir.ruta(rutaBoveda), QString::fromUtf8(maestra),
-                   R"({"elementos":[)" + elementoDeEntrada("2", "Primera")
-                       + R"(,{"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"Grupo1","titulo":"Carpeta"}},)"
-                       + elementoDeEntrada("xYz123", "Tercera") + "]}");
+    escribirBoveda(
+        dir.ruta(rutaBoveda), QString::fromUtf8(maestra),
+        R"({"elementos":[)" + elementoDeEntrada("2", "Primera")
+            + R"(,{"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"Grupo1","titulo":"Carpeta"}},)"
+            + elementoDeEntrada("xYz123", "Tercera") + "]}");
 
     EXPECT_EQ(cli({"listar"}, maestra + '\n').salida,
               "1\t2\tentrada\tPrimera\n2\tGrupo1\tgrupoDeEntradas\tCarpeta\n3\txYz123\tentrada\tTercera\n");
@@ -421,15 +440,23 @@ TEST_F(CliTest, UsageErrorsTouchNothing)
         {"extra argument", {"listar", "todo"}, "Sobra el argumento «todo».", "Uso: arcavo-cli listar"},
         {"unknown short option", {"listar", "-v"}, "Opción desconocida: «-v».", "Uso: arcavo-cli listar"},
         {"missing ID", {"mostrar"}, "Falta el argumento ID.", "Uso: arcavo-cli mostrar"},
-        {"unknown field", {"mostrar", id, "--campo", "color"}, "Campo desconocido: «color».", "Uso: arcavo-cli mostrar"},
+        {"unknown field",
+         {"mostrar", id, "--campo", "color"},
+         "Campo desconocido: «color».",
+         "Uso: arcavo-cli mostrar"},
         {"missing title option", {"agregar", "--usuario", "ana"}, "Falta «--titulo».", "Uso: arcavo-cli agregar"},
         {"missing value", {"agregar", "--titulo"}, "Falta el valor de «--titulo».", "Uso: arcavo-cli agregar"},
-        {"unknown option", {"agregar", "--titulo", "x", "--color", "rojo"}, "Opción desconocida: «--color».",
+        {"unknown option",
+         {"agregar", "--titulo", "x", "--color", "rojo"},
+         "Opción desconocida: «--color».",
          "Uso: arcavo-cli agregar"},
-        {"password as an argument", {"agregar", "--titulo", "x", "--clave=secreta"},
+        {"password as an argument",
+         {"agregar", "--titulo", "x", "--clave=secreta"},
          "La opción «--clave» no lleva valor: la contraseña se lee de la entrada, nunca de los argumentos.",
          "Uso: arcavo-cli agregar"},
-        {"option twice", {"editar", id, "--notas", "a", "--notas", "b"}, "La opción «--notas» aparece más de una vez.",
+        {"option twice",
+         {"editar", id, "--notas", "a", "--notas", "b"},
+         "La opción «--notas» aparece más de una vez.",
          "Uso: arcavo-cli editar"},
         {"nothing to change", {"editar", id}, "Indique al menos un campo que cambiar.", "Uso: arcavo-cli editar"},
     };
@@ -472,7 +499,8 @@ TEST_F(CliTest, LogReachesStandardErrorOnlyWhenAskedFor)
     escribirArchivo(dir.ruta(rutaConfiguracion), R"({"basesDeDatos":[{"ruta":"principal.arcbd"}]})");
     EXPECT_EQ(cli({"listar"}, maestra + '\n').error, "[84579436] No se pudo descifrar\n");
     const SalidaDeCli conRegistro = cli({"listar"}, maestra + '\n', true);
-    EXPECT_TRUE(conRegistro.error.contains("[84579436] No se pudo abrir el archivo")) << conRegistro.error.toStdString();
+    EXPECT_TRUE(conRegistro.error.contains("[84579436] No se pudo abrir el archivo"))
+        << conRegistro.error.toStdString();
     EXPECT_TRUE(conRegistro.error.endsWith("[84579436] No se pudo descifrar\n"));
 }
 
@@ -480,8 +508,8 @@ TEST_F(CliTest, SecretsStayOutOfOutputAndLog)
 {
     crearBoveda();
     const QByteArray claveDeEntrada = "clave-de-la-entrada-42";
-    const SalidaDeCli agregada =
-        cli({"agregar", "--titulo", "Secreta", "--clave"}, maestra + '\n' + claveDeEntrada + '\n', true);
+    const SalidaDeCli agregada = cli({"agregar", "--titulo", "Secreta", "--clave"},
+                                     maestra + '\n' + claveDeEntrada + '\n', true);
     ASSERT_EQ(agregada.codigo, 0);
     const QByteArray id = agregada.salida.trimmed();
     // The log is on here: it names the entry, never a password.

@@ -1,14 +1,14 @@
 // Several programs saving the same vault at once: arcavo-cli processes
 // started together, and the desktop program's state beside arcavo-cli. Every
 // entry that any of them saved is in the file afterwards.
-#include "storage/bloqueo.h"
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
-#include "storage/errores.h"
-#include "state/estado_general.h"
 #include "proceso_hijo.h"
+#include "state/estado_general.h"
+#include "storage/bloqueo.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
 
 #include <QProcess>
 
@@ -119,7 +119,8 @@ TEST_F(EscritoresConcurrentesTest, VaultRewrittenUnderAnotherPasswordRefusesTheS
 
     const std::optional<QString> mensaje = guardarNueva(*estado, QStringLiteral("Segunda"));
     ASSERT_TRUE(mensaje);
-    EXPECT_TRUE(mensaje->startsWith(QStringLiteral("La base de datos cambió en otro programa"))) << mensaje->toStdString();
+    EXPECT_TRUE(mensaje->startsWith(QStringLiteral("La base de datos cambió en otro programa")))
+        << mensaje->toStdString();
     ASSERT_EQ(estado->baseDeDatosActual().elementos().size(), 1u);
     EXPECT_EQ(estado->baseDeDatosActual().elementos()[0].entrada->titulo, QStringLiteral("Primera"));
     EXPECT_EQ(*leerArchivo(rutaBoveda()), antes);

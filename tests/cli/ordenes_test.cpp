@@ -1,11 +1,11 @@
 // The commands run in this process, where file writes can be made to fail:
 // a failed write leaves the working directory as it was.
 #include "boveda_de_prueba.h"
-#include "directorio_temporal.h"
 #include "cli/ejecutar.h"
-#include "storage/generador_de_claves.h"
-#include "registro_capturado.h"
 #include "cli/secretos.h"
+#include "directorio_temporal.h"
+#include "registro_capturado.h"
+#include "storage/generador_de_claves.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +97,12 @@ TEST_F(OrdenesTest, FailedSaveLeavesTheVaultAsItWas)
 TEST_F(OrdenesTest, BuscarMatchesAsTheHomeViewDoesInListarsFormat)
 {
     escribirArchivo(dir.ruta("datos/arcavo.arccf"), R"({"basesDeDatos":[{"ruta":"x"}]})");
-    escribirBoveda(dir.ruta("datos/principal.arcbd"), QString::fromUtf8(maestra),
-                   R"({"elementos":[)"
-                   R"({"tipo":"entrada","entrada":{"identificador":"AAAAAA","grupo":"","titulo":"Banco Ñandú","nombreDeUsuario":"maria","clave":"c","correoElectronico":"","url":"","notas":"nandu"},"grupoDeEntradas":null},)"
-                   R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"GGGGGG","titulo":"Trabajo"}},)"
-                   R"({"tipo":"entrada","entrada":{"identificador":"BBBBBB","grupo":"","titulo":"Foro","nombreDeUsuario":"Trabajo","clave":"","correoElectronico":"","url":"https://foro.example","notas":""},"grupoDeEntradas":null}]})");
+    escribirBoveda(
+        dir.ruta("datos/principal.arcbd"), QString::fromUtf8(maestra),
+        R"({"elementos":[)"
+        R"({"tipo":"entrada","entrada":{"identificador":"AAAAAA","grupo":"","titulo":"Banco Ñandú","nombreDeUsuario":"maria","clave":"c","correoElectronico":"","url":"","notas":"nandu"},"grupoDeEntradas":null},)"
+        R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"GGGGGG","titulo":"Trabajo"}},)"
+        R"({"tipo":"entrada","entrada":{"identificador":"BBBBBB","grupo":"","titulo":"Foro","nombreDeUsuario":"Trabajo","clave":"","correoElectronico":"","url":"https://foro.example","notas":""},"grupoDeEntradas":null}]})");
     struct Caso {
         const char* texto;
         QByteArray salida;

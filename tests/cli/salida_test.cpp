@@ -1,10 +1,10 @@
 // What arcavo-cli writes: vault text that reaches a terminal cannot drive it,
 // and output that cannot be written is a failure.
-#include "storage/clave_maestra.h"
+#include "cli/texto_visible.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
 #include "state/estado_general.h"
-#include "cli/texto_visible.h"
+#include "storage/clave_maestra.h"
 
 #include <QProcess>
 

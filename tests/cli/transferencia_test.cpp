@@ -53,9 +53,9 @@ TEST_F(TransferenciaTest, ImportAddsAfterTheEntriesThereAndCountsWhatItAdded)
 
     const QList<QByteArray> lineas = cli({"listar"}).salida.split('\n');
     ASSERT_EQ(lineas.size(), 7); // six elements and the last line end
-    const char* esperadas[] = {"\tentrada\tYa estaba", "\tgrupoDeEntradas\tBancos",
-                               "\tgrupoDeEntradas\tBancos/Tarjetas", "\tentrada\tEn la raíz",
-                               "\tentrada\tBanco Ñandú", "\tentrada\tVisa 日本"};
+    const char* esperadas[] = {
+        "\tentrada\tYa estaba",  "\tgrupoDeEntradas\tBancos", "\tgrupoDeEntradas\tBancos/Tarjetas",
+        "\tentrada\tEn la raíz", "\tentrada\tBanco Ñandú",    "\tentrada\tVisa 日本"};
     QSet<QByteArray> identificadores;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -117,14 +117,15 @@ TEST_F(TransferenciaTest, FailedImportLeavesTheVaultByteForByte)
         const char* archivo;
         QByteArray mensaje;
     } casos[] = {
-        {"basura.bin", "El archivo no es una exportación conocida: se admiten KeePass 2 XML, JSON de Bitwarden sin "
-                       "cifrar y CSV con fila de títulos.\n"},
+        {"basura.bin",
+         "El archivo no es una exportación conocida: se admiten KeePass 2 XML, JSON de Bitwarden sin "
+         "cifrar y CSV con fila de títulos.\n"},
         {"bitwarden_cifrado.json",
          "La exportación de Bitwarden está cifrada. Expórtela de nuevo en formato «.json» sin cifrar.\n"},
         {"csv_comillas_sin_cerrar.csv", "El archivo CSV está dañado: comillas sin cerrar (línea 2).\n"},
         {"keepass_truncado.xml", "El archivo KeePass XML está dañado (línea 30, columna 16).\n"},
-        {"no_existe.csv", "No se pudo leer el archivo «" + fixture("no_existe.csv").toUtf8()
-                              + "»: No such file or directory\n"},
+        {"no_existe.csv",
+         "No se pudo leer el archivo «" + fixture("no_existe.csv").toUtf8() + "»: No such file or directory\n"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.archivo);

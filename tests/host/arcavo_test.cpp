@@ -42,16 +42,17 @@ class ServidorX {
 public:
     ServidorX()
     {
-        _proceso.start(QStringLiteral("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        _proceso.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         if (!_proceso.waitForStarted(5000))
             return;
         QByteArray numero;
-        esperar([&] {
-            _proceso.waitForReadyRead(50);
-            numero += _proceso.readAllStandardOutput();
-            return numero.contains('\n') || _proceso.state() == QProcess::NotRunning;
-        }, 10000);
+        esperar(
+            [&] {
+                _proceso.waitForReadyRead(50);
+                numero += _proceso.readAllStandardOutput();
+                return numero.contains('\n') || _proceso.state() == QProcess::NotRunning;
+            },
+            10000);
         if (numero.contains('\n') && _proceso.state() == QProcess::Running)
             pantalla = QStringLiteral(":") + QString::fromLatin1(numero.trimmed());
     }
@@ -120,8 +121,8 @@ protected:
         xcb_connection_t* conexion = xcb_connect(x.pantalla.toLocal8Bit().constData(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(conexion), 0);
         auto atomo = [&](const char* nombre) {
-            xcb_intern_atom_reply_t* r =
-                xcb_intern_atom_reply(conexion, xcb_intern_atom(conexion, 0, uint16_t(std::strlen(nombre)), nombre), nullptr);
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+                conexion, xcb_intern_atom(conexion, 0, uint16_t(std::strlen(nombre)), nombre), nullptr);
             const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(r);
             return a;
@@ -153,7 +154,8 @@ protected:
         static QGuiApplication* aplicacion = [this] {
             static int argc = 3;
             static QByteArray pantalla = x.pantalla.toLocal8Bit();
-            static char* argv[] = {const_cast<char*>("prueba"), const_cast<char*>("-display"), pantalla.data(), nullptr};
+            static char* argv[] = {const_cast<char*>("prueba"), const_cast<char*>("-display"), pantalla.data(),
+                                   nullptr};
             qputenv("QT_QPA_PLATFORM", "xcb");
             return new QGuiApplication(argc, argv);
         }();

@@ -2,11 +2,11 @@
 // the key glyph or a small image, memory stays flat, and no other host is asked.
 #include "entorno_de_iconos.h"
 
-#include "storage/base_de_datos.h"
 #include "icons/decodificador_de_icono.h"
 #include "icons/obtener_icono.h"
 #include "icons/sitio_web.h"
 #include "icons/tarea_de_icono.h"
+#include "storage/base_de_datos.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -46,8 +46,16 @@ QByteArray pngDe(int ancho, int alto)
 QByteArray gifAncho()
 {
     QByteArray gif("GIF89a");
-    gif += QByteArray::fromHex("ffff0100" "800000" "000000ffffff");
-    gif += QByteArray::fromHex("2c" "00000000" "ffff0100" "00" "02" "012c00" "3b");
+    gif += QByteArray::fromHex("ffff0100"
+                               "800000"
+                               "000000ffffff");
+    gif += QByteArray::fromHex("2c"
+                               "00000000"
+                               "ffff0100"
+                               "00"
+                               "02"
+                               "012c00"
+                               "3b");
     return gif;
 }
 
@@ -75,12 +83,16 @@ TEST_F(CuerposHostiles, EachAnswerEndsWithTheKeyOrASmallImage)
     } casos[] = {
         {"tall PNG of 1 by 999,999", {200, alto1x999999}, std::nullopt},
         {"GIF of 65535 by 1", {200, gifAncho()}, std::nullopt},
-        {"SVG", {200, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"99999\" height=\"99999\">"
-                      "<rect width=\"99999\" height=\"99999\"/></svg>"}, std::nullopt},
+        {"SVG",
+         {200,
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"99999\" height=\"99999\">"
+          "<rect width=\"99999\" height=\"99999\"/></svg>"},
+         std::nullopt},
         {"truncated ICO", {200, icoDeColor(Qt::red, 32, 32).left(40)}, std::nullopt},
         {"endless body", Respuesta::sinFin(), std::nullopt},
         {"redirect to another host",
-         {302, {}, QStringLiteral("http://localhost:%1/private?token=1").arg(otro.puerto()).toUtf8()}, std::nullopt},
+         {302, {}, QStringLiteral("http://localhost:%1/private?token=1").arg(otro.puerto()).toUtf8()},
+         std::nullopt},
         {"PNG of 257 by 257", {200, pngDe(257, 257)}, std::nullopt},
         {"PNG of 63 by 256, beyond 1:4", {200, pngDe(63, 256)}, std::nullopt},
         {"PNG of 64 by 256, at 1:4", {200, pngDe(64, 256)}, QSize(18, 72)},

@@ -68,5 +68,6 @@ TEST(DireccionDeSitio, AddressThatDoesNotParseGivesNothingAndALogLine)
 TEST(DireccionDeSitio, CacheNameIsTheMd5OfTheOrigin)
 {
     EXPECT_EQ(nombreEnCache(QStringLiteral("https://example.com")), QStringLiteral("c984d06aafbecf6bc55569f964148ea3"));
-    EXPECT_EQ(nombreEnCache(QStringLiteral("http://127.0.0.1:8080")), QStringLiteral("ef301f25d1b8e2bca70fafc1316f1a92"));
+    EXPECT_EQ(nombreEnCache(QStringLiteral("http://127.0.0.1:8080")),
+              QStringLiteral("ef301f25d1b8e2bca70fafc1316f1a92"));
 }

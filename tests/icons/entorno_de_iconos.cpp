@@ -1,10 +1,10 @@
 #include "entorno_de_iconos.h"
 
-#include "storage/base_de_datos.h"
 #include "icons/cache_de_iconos.h"
-#include "storage/rutas.h"
 #include "icons/sitio_web.h"
 #include "icons/tarea_de_icono.h"
+#include "storage/base_de_datos.h"
+#include "storage/rutas.h"
 
 #include <QBuffer>
 #include <QImageWriter>

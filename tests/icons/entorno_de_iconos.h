@@ -3,10 +3,10 @@
 #pragma once
 
 #include "directorio_temporal.h"
-#include "storage/entrada.h"
 #include "icons/icono_de_entrada.h"
 #include "registro_capturado.h"
 #include "servidor_http_de_prueba.h"
+#include "storage/entrada.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,11 +1,11 @@
 // The icon view an entry shows, from the first request to the finished task.
 #include "entorno_de_iconos.h"
 
-#include "storage/base_de_datos.h"
 #include "icons/cache_de_iconos.h"
 #include "icons/obtener_icono.h"
 #include "icons/sitio_web.h"
 #include "icons/tarea_de_icono.h"
+#include "storage/base_de_datos.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -240,7 +240,8 @@ TEST_F(IconoEntradaTest, RefusedConnectionShowsTheKey)
     IconoDeEntrada& vista = icono(cerrada);
     ASSERT_TRUE(esperarResultado(vista));
     esperarLlave(vista);
-    EXPECT_TRUE(registro.contiene(QStringLiteral("No se pudo obtener favicon: Error: "))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.contiene(QStringLiteral("No se pudo obtener favicon: Error: ")))
+        << registro.todo().toStdString();
     EXPECT_TRUE(archivosEnCache().isEmpty());
 }
 
@@ -316,5 +317,6 @@ TEST_F(IconoEntradaTest, EntryGoneBeforeItsTaskEndsIsLeftAlone)
     mudo.reset();
     trabajadoresDeIconos().waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(registro.contiene(QStringLiteral("No se pudo obtener favicon: Error: "))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.contiene(QStringLiteral("No se pudo obtener favicon: Error: ")))
+        << registro.todo().toStdString();
 }

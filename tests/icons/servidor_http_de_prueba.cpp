@@ -38,9 +38,8 @@ ServidorHttpDePrueba::ServidorHttpDePrueba() : _contexto(std::make_unique<QObjec
             QObject::connect(_servidor, &QTcpServer::newConnection, _servidor, [this] {
                 while (QTcpSocket* conexion = _servidor->nextPendingConnection()) {
                     auto pendiente = std::make_shared<QByteArray>();
-                    QObject::connect(conexion, &QTcpSocket::readyRead, conexion, [this, conexion, pendiente] {
-                        _atender(*pendiente, conexion);
-                    });
+                    QObject::connect(conexion, &QTcpSocket::readyRead, conexion,
+                                     [this, conexion, pendiente] { _atender(*pendiente, conexion); });
                 }
             });
         },
@@ -52,7 +51,8 @@ ServidorHttpDePrueba::~ServidorHttpDePrueba()
 {
     // Connections are the server's children: deleting it closes them all,
     // also those it kept silent.
-    QMetaObject::invokeMethod(_contexto.get(), [this] { delete _servidor; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        _contexto.get(), [this] { delete _servidor; }, Qt::BlockingQueuedConnection);
     _hilo.quit();
     _hilo.wait();
 }

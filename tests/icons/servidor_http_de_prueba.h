@@ -21,7 +21,9 @@ class ServidorHttpDePrueba {
 public:
     struct Respuesta {
         Respuesta(int codigo = 200, QByteArray cuerpo = {}, QByteArray ubicacion = {})
-            : codigo(codigo), cuerpo(std::move(cuerpo)), ubicacion(std::move(ubicacion)) {}
+            : codigo(codigo), cuerpo(std::move(cuerpo)), ubicacion(std::move(ubicacion))
+        {
+        }
         // Reads the request and never answers.
         static Respuesta silencio()
         {

@@ -46,21 +46,34 @@ TEST_F(SitioWeb, AnswersGiveTheBodyOrNothing)
         {"200 with an ICO body", {{"/favicon.ico", {200, ico}}}, ico, {}},
         {"200 with an empty body", {{"/favicon.ico", {200, ""}}}, std::nullopt, {}},
         {"204 without a body", {{"/favicon.ico", {204, ""}}}, std::nullopt, {}},
-        {"404", {{"/favicon.ico", {404, "no hay"}}}, std::nullopt, QStringLiteral("Favicon no encontrado: Código 404.")},
+        {"404",
+         {{"/favicon.ico", {404, "no hay"}}},
+         std::nullopt,
+         QStringLiteral("Favicon no encontrado: Código 404.")},
         {"500", {{"/favicon.ico", {500, "error"}}}, std::nullopt, QStringLiteral("Favicon no encontrado: Código 500.")},
-        {"redirect without a target", {{"/favicon.ico", {302, "", {}}}}, std::nullopt,
+        {"redirect without a target",
+         {{"/favicon.ico", {302, "", {}}}},
+         std::nullopt,
          QStringLiteral("Favicon no encontrado: Código 302.")},
         {"five redirects are followed", redirecciones(5, ico), ico, {}},
         {"six redirects are too many", redirecciones(6, ico), std::nullopt,
          QStringLiteral("No se pudo obtener favicon: Error: ")},
-        {"redirect to a missing page", {{"/favicon.ico", {301, "", "/otro.ico"}}}, std::nullopt,
+        {"redirect to a missing page",
+         {{"/favicon.ico", {301, "", "/otro.ico"}}},
+         std::nullopt,
          QStringLiteral("Favicon no encontrado: Código 404.")},
-        {"redirect to another protocol", {{"/favicon.ico", {302, "", "ftp://127.0.0.1/favicon.ico"}}}, std::nullopt,
+        {"redirect to another protocol",
+         {{"/favicon.ico", {302, "", "ftp://127.0.0.1/favicon.ico"}}},
+         std::nullopt,
          QStringLiteral("No se pudo obtener favicon: Error: ")},
-        {"redirect to a file", {{"/favicon.ico", {302, "", "file:///etc/hostname"}}}, std::nullopt,
+        {"redirect to a file",
+         {{"/favicon.ico", {302, "", "file:///etc/hostname"}}},
+         std::nullopt,
          QStringLiteral("No se pudo obtener favicon: Error: ")},
         {"body of the largest size", {{"/favicon.ico", {200, limite}}}, limite, {}},
-        {"body one byte larger", {{"/favicon.ico", {200, limite + 'x'}}}, std::nullopt,
+        {"body one byte larger",
+         {{"/favicon.ico", {200, limite + 'x'}}},
+         std::nullopt,
          QStringLiteral("No se pudo obtener favicon: Error: La respuesta pasa de 4194304 bytes")},
     };
     for (const Caso& caso : casos) {
@@ -111,7 +124,8 @@ TEST_F(SitioWeb, SitesThatCannotBeReachedGiveNothing)
         EXPECT_FALSE(_obtenerIconoDesdeSitioWeb(caso.origen).has_value());
         ASSERT_EQ(registro.lineas().size(), 1) << registro.todo().toStdString();
         EXPECT_TRUE(registro.lineas().first().startsWith(QStringLiteral("No se pudo obtener favicon: Error: ")));
-        EXPECT_TRUE(registro.lineas().first().contains(QString::fromUtf8(caso.detalle))) << registro.todo().toStdString();
+        EXPECT_TRUE(registro.lineas().first().contains(QString::fromUtf8(caso.detalle)))
+            << registro.todo().toStdString();
         // The host comes from the vault and stays out of the log.
         EXPECT_FALSE(registro.lineas().first().contains(QStringLiteral("127.0.0.1"))) << registro.todo().toStdString();
     }

@@ -1,5 +1,5 @@
-#include "storage/base_de_datos.h"
 #include "state/busqueda.h"
+#include "storage/base_de_datos.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,12 @@ std::vector<Elemento> boveda()
 {
     std::vector<Elemento> elementos;
     elementos.push_back(entrada(QStringLiteral("Banco Ñandú"), QStringLiteral("maria")));
-    elementos.push_back(entrada(QStringLiteral("Correo"), QStringLiteral("jose"), QStringLiteral("https://mail.example"),
-                                QStringLiteral("jose@example.org"), QStringLiteral("banco secreto"),
-                                QStringLiteral("nandu en las notas")));
+    elementos.push_back(entrada(QStringLiteral("Correo"), QStringLiteral("jose"),
+                                QStringLiteral("https://mail.example"), QStringLiteral("jose@example.org"),
+                                QStringLiteral("banco secreto"), QStringLiteral("nandu en las notas")));
     elementos.push_back(grupo(QStringLiteral("Trabajo")));
-    elementos.push_back(entrada(QStringLiteral("ÉLITE Foro"), QStringLiteral("Trabajo"), QStringLiteral("https://foro.example")));
+    elementos.push_back(
+        entrada(QStringLiteral("ÉLITE Foro"), QStringLiteral("Trabajo"), QStringLiteral("https://foro.example")));
     return elementos;
 }
 
@@ -61,16 +62,16 @@ TEST(Busqueda, EveryWordMustMatchASearchedField)
         std::vector<int> esperado;
     };
     const Caso casos[] = {
-        {"nandu", {0}},                 // accent-insensitive; the notes are not searched
-        {"BANCO", {0}},                 // the password is not searched
-        {"banco maria", {0}},           // words in two fields
-        {"maria banco", {0}},           // in any order
-        {"banco jose", {}},             // every word must match
-        {"mail.example", {1}},          // the address
-        {"jose@example", {1}},          // the e-mail
-        {"trabajo", {2, 3}},            // the group by its title, the entry by its user name
+        {"nandu", {0}},        // accent-insensitive; the notes are not searched
+        {"BANCO", {0}},        // the password is not searched
+        {"banco maria", {0}},  // words in two fields
+        {"maria banco", {0}},  // in any order
+        {"banco jose", {}},    // every word must match
+        {"mail.example", {1}}, // the address
+        {"jose@example", {1}}, // the e-mail
+        {"trabajo", {2, 3}},   // the group by its title, the entry by its user name
         {"élite foro.example", {3}},
-        {"ñandúmaria", {}},             // a word never spans two fields
+        {"ñandúmaria", {}}, // a word never spans two fields
         {"", {0, 1, 2, 3}},
         {"zzz", {}},
     };
@@ -96,8 +97,8 @@ TEST(Busqueda, IndexFollowsATypedQueryKeyByKey)
     // Typing, deleting and typing another word: narrowing reuses the last
     // matches, and a shorter or different query searches everything again.
     const std::pair<const char*, std::vector<int>> pasos[] = {
-        {"j", {1, 2, 3}}, {"jo", {1, 2, 3}}, {"jos", {1}}, {"jo", {1, 2, 3}}, {"jo ", {1, 2, 3}},
-        {"jo f", {3}}, {"jo fo", {3}}, {"jo m", {1, 3}}, {"jo mai", {1}}, {"", {0, 1, 2, 3}}, {"t", {1, 2, 3}},
+        {"j", {1, 2, 3}}, {"jo", {1, 2, 3}}, {"jos", {1}},    {"jo", {1, 2, 3}},  {"jo ", {1, 2, 3}}, {"jo f", {3}},
+        {"jo fo", {3}},   {"jo m", {1, 3}},  {"jo mai", {1}}, {"", {0, 1, 2, 3}}, {"t", {1, 2, 3}},
     };
     for (const auto& [consulta, esperado] : pasos) {
         SCOPED_TRACE(consulta);

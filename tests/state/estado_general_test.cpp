@@ -1,9 +1,9 @@
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
-#include "storage/errores.h"
-#include "state/estado_general.h"
 #include "registro_capturado.h"
+#include "state/estado_general.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
 #include "storage/rutas.h"
 
 #include <QDir>
@@ -92,7 +92,8 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_TRUE(estado.baseDeDatosActual().elementos().empty());
     EXPECT_EQ(leerArchivo(estado.rutaDeBaseDeDatosPrincipal())->size(), 32);
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()),
-              R"({"basesDeDatos":[{"ruta":")" + estado.rutaDeBaseDeDatosPrincipal().toUtf8().replace("\\", "\\\\") + R"("}]})");
+              R"({"basesDeDatos":[{"ruta":")" + estado.rutaDeBaseDeDatosPrincipal().toUtf8().replace("\\", "\\\\")
+                  + R"("}]})");
 
     // The next start finds the vault registered and asks for the password.
     EstadoGeneral siguiente;
@@ -108,15 +109,18 @@ TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
     escribirArchivo(datos(QStringLiteral("principal.arcbd")), "x");
     escribirArchivo(datos(QStringLiteral("icn/sitio.ico")), "x");
     for (const QString& nombre : {QStringLiteral("datos"), QStringLiteral("datos/icn")})
-        QFile::setPermissions(dir.ruta(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                    | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup);
-    for (const QString& nombre : {QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"), QStringLiteral("icn/sitio.ico")})
-        QFile::setPermissions(datos(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+        QFile::setPermissions(dir.ruta(nombre),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                  | QFile::ExeOther | QFile::ReadGroup);
+    for (const QString& nombre :
+         {QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd"), QStringLiteral("icn/sitio.ico")})
+        QFile::setPermissions(datos(nombre),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
 
     RegistroCapturado registro;
     EstadoGeneral estado;
-    const QFile::Permissions carpeta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-        | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions carpeta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+        | QFile::WriteUser | QFile::ExeUser;
     const QFile::Permissions archivo = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
     const struct {
         QString ruta;
@@ -190,7 +194,8 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
     {
         EstadoGeneral estado;
         ASSERT_EQ(estado.crearBaseDeDatosPrincipal(maestra), std::nullopt);
-        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("t"), claveDeEntrada, notas)), std::nullopt);
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("t"), claveDeEntrada, notas)),
+                  std::nullopt);
     }
     {
         EstadoGeneral estado;
@@ -205,7 +210,8 @@ TEST_F(EstadoGeneralTest, LogNeverHoldsPasswordsOrNotes)
     }
     // Damaged vault content is not echoed either.
     escribirBoveda(datos(QStringLiteral("principal.arcbd")), maestra,
-                   R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"A","clave":")" + claveDeEntrada.toUtf8() + R"("}}]})");
+                   R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"A","clave":")"
+                       + claveDeEntrada.toUtf8() + R"("}}]})");
     {
         EstadoGeneral estado;
         EXPECT_THROW(estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos()), Error);
@@ -241,7 +247,8 @@ TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
     EstadoGeneral estado;
     ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     for (const char* titulo : {"uno", "dos", "tres"})
-        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))), std::nullopt);
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))),
+                  std::nullopt);
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
     const Entrada quitada = estado.baseDeDatosActual().elementos()[1].entrada->copia();
 
@@ -299,7 +306,8 @@ TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
 {
     EstadoGeneral estado;
     ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
-    ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("uno"), QStringLiteral("secreta"))), std::nullopt);
+    ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("uno"), QStringLiteral("secreta"))),
+              std::nullopt);
     QSignalSpy cambios(&estado, &EstadoGeneral::cambio);
 
     estado.bloquear();

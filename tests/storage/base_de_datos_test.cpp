@@ -1,14 +1,14 @@
-#include "storage/base_de_datos.h"
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
-#include "storage/errores.h"
 #include "registro_capturado.h"
+#include "storage/base_de_datos.h"
+#include "storage/clave_maestra.h"
+#include "storage/errores.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -151,9 +151,15 @@ TEST_F(BaseDeDatosTest, MalformedVaultsFailTheReadAndLeaveItUnread)
         QByteArray plano;
         const char* error; // a text the error contains
     } casos[] = {
-        {"entry without url", R"({"elementos":[)" + bien + R"(,{"tipo":"entrada","entrada":{"identificador":"B","grupo":"","titulo":"","nombreDeUsuario":"","clave":"","correoElectronico":"","notas":""},"grupoDeEntradas":null}]})", "url"},
-        {"title that is a number", R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"B","grupo":"","titulo":5,"nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""}}]})", "int"},
-        {"kind with a capital letter", R"({"elementos":[)" + bien + R"(,{"tipo":"Entrada","entrada":null}]})", "[745923523]"},
+        {"entry without url",
+         R"({"elementos":[)" + bien
+             + R"(,{"tipo":"entrada","entrada":{"identificador":"B","grupo":"","titulo":"","nombreDeUsuario":"","clave":"","correoElectronico":"","notas":""},"grupoDeEntradas":null}]})",
+         "url"},
+        {"title that is a number",
+         R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"B","grupo":"","titulo":5,"nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""}}]})",
+         "int"},
+        {"kind with a capital letter", R"({"elementos":[)" + bien + R"(,{"tipo":"Entrada","entrada":null}]})",
+         "[745923523]"},
         {"kind missing", R"({"elementos":[{"entrada":{}}]})", "[745923523]"},
         {"kind not a string", R"({"elementos":[{"tipo":1}]})", "[745923523]"},
         {"entry member null", R"({"elementos":[{"tipo":"entrada","entrada":null}]})", "Null"},
@@ -176,7 +182,8 @@ TEST_F(BaseDeDatosTest, UnknownKindIsLogged)
 {
     RegistroCapturado registro;
     errorAlLeer(R"({"elementos":[{"tipo":"Entrada"}]})");
-    EXPECT_TRUE(registro.anota(QStringLiteral("[745923523] Tipo de elemento desconocido: Entrada"))) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota(QStringLiteral("[745923523] Tipo de elemento desconocido: Entrada")))
+        << registro.todo().toStdString();
 }
 
 TEST_F(BaseDeDatosTest, WrongPasswordThenRightPassword)
@@ -233,7 +240,8 @@ TEST_F(BaseDeDatosTest, SecondInitialisationDoesNotReadAgain)
 TEST_F(BaseDeDatosTest, FailedReadKeepsTheListAsItWasSoARetryDoesNotDuplicate)
 {
     escribirBoveda(rutaBoveda(), claveMaestra,
-                   R"({"elementos":[)" + elementoDeEntrada("A", "a") + "," + elementoDeEntrada("B", "b") + R"(,{"tipo":"x"}]})");
+                   R"({"elementos":[)" + elementoDeEntrada("A", "a") + "," + elementoDeEntrada("B", "b")
+                       + R"(,{"tipo":"x"}]})");
     BaseDeDatos base(rutaBoveda());
     EXPECT_THROW(base.inicializar(rutaIconos), Error);
     EXPECT_TRUE(base.elementos().empty());
@@ -279,7 +287,9 @@ TEST_F(BaseDeDatosTest, LoneSurrogateIsSavedAsReplacementCharacter)
     BaseDeDatos releida(rutaBoveda());
     releida.inicializar(rutaIconos);
     EXPECT_EQ(releida.elementos()[0].entrada->titulo, QStringLiteral("a\uFFFDb"));
-    EXPECT_TRUE(leerBoveda(rutaBoveda(), claveMaestra).contains("\"titulo\":\"a\xEF\xBF\xBD" "b\""));
+    EXPECT_TRUE(leerBoveda(rutaBoveda(), claveMaestra)
+                    .contains("\"titulo\":\"a\xEF\xBF\xBD"
+                              "b\""));
 }
 
 TEST_F(BaseDeDatosTest, NewIdentifiersAvoidEveryElementOfTheVault)
@@ -345,5 +355,6 @@ TEST_F(BaseDeDatosTest, ElementTitleFallsBackWhenKindAndContentDisagree)
     RegistroCapturado registro;
     Elemento vacio(ElementoInicialTipo::grupoDeEntradas);
     EXPECT_EQ(vacio.titulo(), QStringLiteral("[73593463] Error."));
-    EXPECT_TRUE(registro.anota(QStringLiteral("[73593463] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas")));
+    EXPECT_TRUE(
+        registro.anota(QStringLiteral("[73593463] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas")));
 }

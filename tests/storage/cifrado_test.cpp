@@ -102,8 +102,7 @@ TEST(Cifrado, KeyAndCounterBlockComeFromTrimmedPasswordBytes)
         // 31 ASCII bytes then "ñ" (C3 B1): the character is split between key and counter block.
         {"multi-byte character split", QString::fromLatin1(letras.left(31)) + QStringLiteral("ñ"),
          letras.left(31) + "\xC3", "\xB1" + QByteArray(15, '.')},
-        {"lone surrogate as U+FFFD", QString(QChar(0xD800)), "\xEF\xBF\xBD" + QByteArray(29, '.'),
-         QByteArray(16, '.')},
+        {"lone surrogate as U+FFFD", QString(QChar(0xD800)), "\xEF\xBF\xBD" + QByteArray(29, '.'), QByteArray(16, '.')},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -149,7 +148,9 @@ TEST(Cifrado, RoundTripKeepsTextAndIgnoresSurroundingSpacesOfPassword)
 
 TEST(Cifrado, MalformedUtf8InPlaintextBecomesReplacementCharacter)
 {
-    const QByteArray bytes = cifrarUtf8(QStringLiteral("k"), QByteArray("a\xFF" "b"));
+    const QByteArray bytes = cifrarUtf8(QStringLiteral("k"),
+                                        QByteArray("a\xFF"
+                                                   "b"));
     EXPECT_EQ(descifrar(QStringLiteral("k"), bytes), QStringLiteral("a\uFFFDb"));
 }
 

@@ -1,10 +1,10 @@
-#include "storage/archivos.h"
 #include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "registro_capturado.h"
+#include "storage/archivos.h"
 #include "storage/clave_maestra.h"
 #include "storage/configuracion.h"
-#include "directorio_temporal.h"
 #include "storage/errores.h"
-#include "registro_capturado.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,8 +73,8 @@ TEST_F(ConfiguracionTest, UnreadableFilesEndInTheStartUpErrorAndStayUnchanged)
     struct Caso {
         const char* nombre;
         QByteArray contenido;
-        QStringList leidas;      // what stays in the list
-        const char* etiqueta;    // the tagged line logged besides 75230572 and 375230958
+        QStringList leidas;   // what stays in the list
+        const char* etiqueta; // the tagged line logged besides 75230572 and 375230958
     } casos[] = {
         {"empty file", "", {}, nullptr},
         {"not JSON", "{basesDeDatos", {}, nullptr},
@@ -83,11 +83,15 @@ TEST_F(ConfiguracionTest, UnreadableFilesEndInTheStartUpErrorAndStayUnchanged)
         {"top level an array", "[]", {}, nullptr},
         {"list null", R"({"basesDeDatos":null})", {}, nullptr},
         {"list an object", R"({"basesDeDatos":{}})", {}, nullptr},
-        {"path a number, after a good one", R"({"basesDeDatos":[{"ruta":"/a"},{"ruta":5}]})",
-         {QStringLiteral("/a")}, "[8762305236] tipo de dato inesperado: int"},
+        {"path a number, after a good one",
+         R"({"basesDeDatos":[{"ruta":"/a"},{"ruta":5}]})",
+         {QStringLiteral("/a")},
+         "[8762305236] tipo de dato inesperado: int"},
         {"path missing", R"({"basesDeDatos":[{}]})", {}, "[8762305236] tipo de dato inesperado: Null"},
-        {"path empty, after a good one", R"({"basesDeDatos":[{"ruta":"/a"},{"ruta":""}]})",
-         {QStringLiteral("/a")}, "[8762305235]"},
+        {"path empty, after a good one",
+         R"({"basesDeDatos":[{"ruta":"/a"},{"ruta":""}]})",
+         {QStringLiteral("/a")},
+         "[8762305235]"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -169,16 +173,18 @@ TEST_F(ConfiguracionTest, ExistingVaultFileIsSetAsideNotOverwritten)
 
     RegistroCapturado registro;
     Configuracion configuracion(rutaConfig());
-    const std::optional<QString> devuelto =
-        configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("nueva"));
+    const std::optional<QString> devuelto = configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(),
+                                                                                    QStringLiteral("nueva"));
 
     EXPECT_EQ(leerBoveda(rutaBoveda(), QStringLiteral("nueva")), QByteArray(R"({"elementos":[]})"));
     const QStringList nombres = dir.nombres(QStringLiteral("datos"));
-    ASSERT_EQ(nombres.size(), 3 + bloqueoSoltado(QStringLiteral("principal.arcbd")).size()) << nombres.join(' ').toStdString();
+    ASSERT_EQ(nombres.size(), 3 + bloqueoSoltado(QStringLiteral("principal.arcbd")).size())
+        << nombres.join(' ').toStdString();
     for (const QString& bloqueo : bloqueoSoltado(QStringLiteral("principal.arcbd")))
         EXPECT_TRUE(nombres.contains(bloqueo));
     const QString apartado = nombres.filter(QStringLiteral("principal.arcbd.anterior-")).value(0);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^principal\\.arcbd\\.anterior-\\d{8}-\\d{6}$")).match(apartado).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^principal\\.arcbd\\.anterior-\\d{8}-\\d{6}$")).match(apartado).hasMatch())
         << apartado.toStdString();
     EXPECT_EQ(*leerArchivo(dir.ruta(QStringLiteral("datos/") + apartado)), vieja);
     EXPECT_EQ(devuelto, dir.ruta(QStringLiteral("datos/") + apartado));
@@ -193,8 +199,8 @@ TEST_F(ConfiguracionTest, CreationTakenBackLeavesTheFolderAsItWas)
     escribirArchivo(rutaConfig(), sinBovedas);
 
     Configuracion configuracion(rutaConfig());
-    const std::optional<QString> apartado =
-        configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("nueva"));
+    const std::optional<QString> apartado = configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(),
+                                                                                    QStringLiteral("nueva"));
     ASSERT_TRUE(apartado);
     configuracion.deshacerCreacion(rutaConfig(), rutaBoveda(), apartado);
 
@@ -231,7 +237,8 @@ TEST_F(ConfiguracionTest, VaultThatCannotBeSetAsideStopsTheCreation)
     EXPECT_EQ(*leerArchivo(larga), QByteArray("secretos"));
     EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
     EXPECT_TRUE(configuracion.basesDeDatos.isEmpty());
-    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(), 2 + bloqueoSoltado(larga.section(QLatin1Char('/'), -1)).size());
+    EXPECT_EQ(dir.nombres(QStringLiteral("datos")).size(),
+              2 + bloqueoSoltado(larga.section(QLatin1Char('/'), -1)).size());
 }
 
 TEST_F(ConfiguracionTest, FailedConfigurationWriteKeepsTheOldFileAndListAndTakesTheNewVaultAway)
@@ -282,12 +289,14 @@ TEST_F(ConfiguracionTest, FailedCreationPutsTheSetAsideVaultBack)
         RegistroCapturado registro;
         {
             EscriturasQueFallan disco(caso.bytesAntesDelFallo);
-            EXPECT_THROW(configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("n")), Error);
+            EXPECT_THROW(configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(), QStringLiteral("n")),
+                         Error);
         }
         EXPECT_EQ(*leerArchivo(rutaBoveda()), vieja);
         EXPECT_EQ(*leerArchivo(rutaConfig()), QByteArray(R"({"basesDeDatos":[]})"));
         EXPECT_EQ(dir.nombres(QStringLiteral("datos")),
-                  QStringList({QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd")}) + bloqueoSoltado(QStringLiteral("principal.arcbd")));
+                  QStringList({QStringLiteral("arcavo.arccf"), QStringLiteral("principal.arcbd")})
+                      + bloqueoSoltado(QStringLiteral("principal.arcbd")));
         EXPECT_TRUE(registro.anota(QStringLiteral("Base de datos apartada devuelta a: ")));
     }
 }

@@ -2,14 +2,14 @@
 // limit, a full file system, a read-only folder, a process killed while it
 // writes. Each time the vault is byte for byte the old one or the new one,
 // the saving code saw the failure, and no temporary file is left.
+#include "boveda_de_prueba.h"
+#include "directorio_temporal.h"
+#include "proceso_hijo.h"
 #include "storage/archivos.h"
 #include "storage/base_de_datos.h"
-#include "boveda_de_prueba.h"
 #include "storage/cifrado.h"
 #include "storage/clave_maestra.h"
-#include "directorio_temporal.h"
 #include "storage/errores.h"
-#include "proceso_hijo.h"
 
 #include <QDir>
 #include <QElapsedTimer>

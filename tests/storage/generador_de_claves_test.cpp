@@ -16,8 +16,11 @@ TEST(GeneradorDeClaves, PasswordsHoldOnlyTheAlphabetAtTheAskedLength)
         int longitud;
         bool conSimbolos;
     };
-    const Caso casos[] = {{"default", longitudDeClavePorDefecto, true}, {"no symbols", 20, false}, {"one", 1, true},
-                          {"long", 200, true}, {"none", 0, true}};
+    const Caso casos[] = {{"default", longitudDeClavePorDefecto, true},
+                          {"no symbols", 20, false},
+                          {"one", 1, true},
+                          {"long", 200, true},
+                          {"none", 0, true}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const QString alfabeto = alfabetoDeClaves(caso.conSimbolos);

@@ -1,6 +1,6 @@
+#include "registro_capturado.h"
 #include "storage/base_de_datos.h"
 #include "storage/opciones_de_menu_contextual.h"
-#include "registro_capturado.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,9 @@ TEST(OpcionesDeMenuContextual, EntryOffersOneCopyOptionPerNonEmptyFieldThenEdit)
         {"every field",
          entradaCon("ana", "s3cr3t", "ana@x.es", "https://x.es", "n"),
          {V::copiarUsuario, V::copiarClave, V::copiarCorreo, V::copiarURL, V::copiarNotas, V::editarEntrada}},
-        {"password and notes", entradaCon({}, "clave", {}, {}, "nota"), {V::copiarClave, V::copiarNotas, V::editarEntrada}},
+        {"password and notes",
+         entradaCon({}, "clave", {}, {}, "nota"),
+         {V::copiarClave, V::copiarNotas, V::editarEntrada}},
         {"spaces are not empty", entradaCon(" ", {}, {}, "  ", {}), {V::copiarUsuario, V::copiarURL, V::editarEntrada}},
     };
     for (const Caso& caso : casos) {
@@ -60,20 +62,19 @@ TEST(OpcionesDeMenuContextual, ElementWhoseContentDoesNotMatchItsKindOffersNothi
     Elemento sinGrupo(ElementoInicialTipo::grupoDeEntradas);
     EXPECT_TRUE(opcionesDeMenuContextual(sinEntrada).isEmpty());
     EXPECT_TRUE(opcionesDeMenuContextual(sinGrupo).isEmpty());
-    EXPECT_TRUE(registro.anota("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.entrada")) << registro.todo().toStdString();
+    EXPECT_TRUE(registro.anota("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.entrada"))
+        << registro.todo().toStdString();
     EXPECT_TRUE(registro.anota("[73593462] Tipo de elemento desconocido: ElementoInicialTipo.grupoDeEntradas"));
 }
 
 TEST(TextoParaCopiar, CopyOptionsGiveTheFieldExactlyAsStored)
 {
-    const Entrada entrada = entradaCon(" ana ", "  clave con espacios  ", "ana@x.es", "https://x.es/a?b", "línea 1\nlínea 2");
+    const Entrada entrada = entradaCon(" ana ", "  clave con espacios  ", "ana@x.es", "https://x.es/a?b",
+                                       "línea 1\nlínea 2");
     const Elemento elemento = Elemento::deEntrada(entrada.copia());
     const std::pair<V, QString> casos[] = {
-        {V::copiarUsuario, " ana "},
-        {V::copiarClave, "  clave con espacios  "},
-        {V::copiarCorreo, "ana@x.es"},
-        {V::copiarURL, "https://x.es/a?b"},
-        {V::copiarNotas, "línea 1\nlínea 2"},
+        {V::copiarUsuario, " ana "},        {V::copiarClave, "  clave con espacios  "}, {V::copiarCorreo, "ana@x.es"},
+        {V::copiarURL, "https://x.es/a?b"}, {V::copiarNotas, "línea 1\nlínea 2"},
     };
     for (const auto& [valor, texto] : casos) {
         SCOPED_TRACE(textoLargoDeOpcion(valor).toStdString());

@@ -7,8 +7,8 @@ using namespace arcavo;
 
 TEST(Texto, TrimsExactlyTheWhiteSpaceSet)
 {
-    const char16_t espacios[] = {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x2005,
-                                 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF};
+    const char16_t espacios[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,   0x1680,
+                                 0x2000, 0x2005, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF};
     for (char16_t c : espacios) {
         SCOPED_TRACE(int(c));
         const QString borde(QChar{c});
@@ -34,7 +34,9 @@ TEST(Texto, Utf8EncodesUnpairedSurrogatesAsReplacementCharacter)
         {"ascii", QStringLiteral("abc"), "abc"},
         {"two and three bytes", QStringLiteral("ñ€"), "\xC3\xB1\xE2\x82\xAC"},
         {"surrogate pair", QStringLiteral("😀"), "\xF0\x9F\x98\x80"},
-        {"lone high surrogate", QString(QChar(0xD83D)) + QStringLiteral("a"), "\xEF\xBF\xBD" "a"},
+        {"lone high surrogate", QString(QChar(0xD83D)) + QStringLiteral("a"),
+         "\xEF\xBF\xBD"
+         "a"},
         {"lone low surrogate at the end", QStringLiteral("a") + QChar(0xDE00), "a\xEF\xBF\xBD"},
         {"reversed pair", QString(QChar(0xDE00)) + QChar(0xD83D), "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
@@ -61,6 +63,9 @@ TEST(EscritorJson, WritesCompactEscapedUtf8)
     escritor.cerrarLista();
     escritor.cerrarObjeto();
     EXPECT_EQ(escritor.tomarResultado(),
-              QByteArray(R"({"a":"com\"illas \\ barra / ñ 😀 )" "\x7f" R"(","b":"\b\f\n\r\t\u0001\u001f","c":[null,")"
-                         "\xEF\xBF\xBD" R"(",{},[]]})"));
+              QByteArray(R"({"a":"com\"illas \\ barra / ñ 😀 )"
+                         "\x7f"
+                         R"(","b":"\b\f\n\r\t\u0001\u001f","c":[null,")"
+                         "\xEF\xBF\xBD"
+                         R"(",{},[]]})"));
 }

@@ -1,7 +1,7 @@
 #include "boveda_de_prueba.h"
 
-#include "storage/cifrado.h"
 #include "directorio_temporal.h"
+#include "storage/cifrado.h"
 
 namespace arcavo::pruebas {
 
@@ -17,8 +17,7 @@ QByteArray leerBoveda(const QString& ruta, const QString& clave)
 
 QByteArray elementoDeEntrada(const QByteArray& identificador, const QByteArray& titulo)
 {
-    return R"({"tipo":"entrada","entrada":{"identificador":")" + identificador
-        + R"(","grupo":"","titulo":")" + titulo
+    return R"({"tipo":"entrada","entrada":{"identificador":")" + identificador + R"(","grupo":"","titulo":")" + titulo
         + R"(","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""},"grupoDeEntradas":null})";
 }
 

@@ -20,8 +20,7 @@ void capturar(QtMsgType tipo, const QMessageLogContext& contexto, const QString&
     if (contexto.category && std::strcmp(contexto.category, "arcavo") == 0) {
         QMutexLocker bloqueo(&cerrojo);
         lineasCapturadas.append(mensaje);
-    }
-    else if (anterior)
+    } else if (anterior)
         anterior(tipo, contexto, mensaje);
 }
 

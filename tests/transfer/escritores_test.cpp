@@ -1,11 +1,11 @@
 // Our CSV and JSON exports, the rows they are made from, the CSV round
 // trip, and the owner-only export file.
+#include "directorio_temporal.h"
+#include "imprimir_entrada.h"
 #include "storage/archivos.h"
 #include "storage/base_de_datos.h"
-#include "directorio_temporal.h"
 #include "transfer/escritor_csv.h"
 #include "transfer/escritor_json_exportado.h"
-#include "imprimir_entrada.h"
 #include "transfer/lector_csv.h"
 
 #include <QFile>

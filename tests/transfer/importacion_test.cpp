@@ -1,8 +1,8 @@
 // Imported entries entering a vault: identifiers, groups, one save, and a
 // save that fails on a real file-size limit leaving the vault as it was.
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
+#include "storage/clave_maestra.h"
 #include "transfer/importacion.h"
 
 #include <QDir>
@@ -54,7 +54,10 @@ TEST(ImportacionTest, NewElementsGetFreeIdentifiersAndTheirGroups)
         elementos.push_back(std::move(grupo));
     }
     const std::vector<EntradaTransferida> importadas = {
-        importada("Bancos", "Uno"), importada("Nuevo/Sub", "Dos"), importada("", "Tres"), importada("Nuevo/Sub", "Cuatro"),
+        importada("Bancos", "Uno"),
+        importada("Nuevo/Sub", "Dos"),
+        importada("", "Tres"),
+        importada("Nuevo/Sub", "Cuatro"),
     };
     // Taken identifiers come up again and again, also one just given out.
     const ResumenDeImportacion resumen = agregarImportadas(
@@ -73,7 +76,10 @@ TEST(ImportacionTest, NewElementsGetFreeIdentifiersAndTheirGroups)
         const char* grupo;
         const char* titulo;
     } esperadas[] = {
-        {"DDDDDD", "BBBBBB", "Uno"}, {"EEEEEE", "CCCCCC", "Dos"}, {"FFFFFF", "", "Tres"}, {"GGGGGG", "CCCCCC", "Cuatro"},
+        {"DDDDDD", "BBBBBB", "Uno"},
+        {"EEEEEE", "CCCCCC", "Dos"},
+        {"FFFFFF", "", "Tres"},
+        {"GGGGGG", "CCCCCC", "Cuatro"},
     };
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(esperadas[i].titulo);
@@ -124,8 +130,8 @@ protected:
 
 TEST_F(ImportacionEnBovedaTest, ImportIsOneSaveThatReadsBack)
 {
-    const ResumenDeImportacion resumen =
-        importar(base, rutaIconos, {importada("Trabajo", "Correo"), importada("", "Foro")});
+    const ResumenDeImportacion resumen = importar(base, rutaIconos,
+                                                  {importada("Trabajo", "Correo"), importada("", "Foro")});
     EXPECT_EQ(resumen.entradas, 2);
     EXPECT_EQ(resumen.grupos, 1);
 

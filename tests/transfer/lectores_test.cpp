@@ -23,8 +23,8 @@ QByteArray fixture(const char* nombre)
 EntradaTransferida e(const char* grupo, const char* titulo, const char* usuario, const char* clave, const char* correo,
                      const char* url, const char* notas)
 {
-    return {QString::fromUtf8(grupo), QString::fromUtf8(titulo), QString::fromUtf8(usuario), QString::fromUtf8(clave),
-            QString::fromUtf8(correo), QString::fromUtf8(url),   QString::fromUtf8(notas)};
+    return {QString::fromUtf8(grupo),  QString::fromUtf8(titulo), QString::fromUtf8(usuario), QString::fromUtf8(clave),
+            QString::fromUtf8(correo), QString::fromUtf8(url),    QString::fromUtf8(notas)};
 }
 
 const QString desconocido = mensajeDeFormatoDesconocido();
@@ -95,14 +95,16 @@ TEST(LectoresTest, FilesThatCannotBeImportedAreRefusedWithTheirReason)
         QString mensaje; // exact, or the start when it ends with "…"
     } casos[] = {
         {"keepass_valores_cifrados.xml",
-         QStringLiteral("El archivo KeePass tiene valores cifrados: expórtelo desde KeePass como «KeePass XML (2.x)».")},
+         QStringLiteral(
+             "El archivo KeePass tiene valores cifrados: expórtelo desde KeePass como «KeePass XML (2.x)».")},
         {"keepass_truncado.xml", QStringLiteral("El archivo KeePass XML está dañado (línea …")},
         {"otro_xml.xml", desconocido},
         {"bitwarden_cifrado.json",
          QStringLiteral("La exportación de Bitwarden está cifrada. Expórtela de nuevo en formato «.json» sin cifrar.")},
         {"bitwarden_protegido.json",
          QStringLiteral("La exportación de Bitwarden está cifrada. Expórtela de nuevo en formato «.json» sin cifrar.")},
-        {"bitwarden_truncado.json", QStringLiteral("El archivo JSON de Bitwarden está dañado: JSON no válido en el byte …")},
+        {"bitwarden_truncado.json",
+         QStringLiteral("El archivo JSON de Bitwarden está dañado: JSON no válido en el byte …")},
         {"json_ajeno.json", QStringLiteral("El archivo JSON no es una exportación de Bitwarden.")},
         {"csv_comillas_sin_cerrar.csv", QStringLiteral("El archivo CSV está dañado: comillas sin cerrar (línea 2).")},
         {"csv_texto_tras_comillas.csv",
@@ -186,9 +188,21 @@ TEST(LectoresTest, CsvHeadersOfEachProgramAreRecognised)
         {"KeePassXC", {"Group", "Title", "Username", "Password", "URL", "Notes"}, true, 1, 2, 3, 4},
         {"Chrome", {"name", "url", "username", "password", "note"}, true, 0, 2, 3, 1},
         {"Firefox", {"url", "username", "password", "httpRealm"}, true, -1, 1, 2, 0},
-        {"Bitwarden", {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri",
-                       "login_username", "login_password", "login_totp"}, true, 3, 8, 9, 7},
-        {"ours", {"grupo", "titulo", "nombreDeUsuario", "clave", "correoElectronico", "url", "notas"}, true, 1, 2, 3, 5},
+        {"Bitwarden",
+         {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri", "login_username",
+          "login_password", "login_totp"},
+         true,
+         3,
+         8,
+         9,
+         7},
+        {"ours",
+         {"grupo", "titulo", "nombreDeUsuario", "clave", "correoElectronico", "url", "notas"},
+         true,
+         1,
+         2,
+         3,
+         5},
         {"any case and spaces", {" TITLE ", "PassWord"}, true, 0, -1, 1, -1},
         {"no secret, account or address", {"title", "notes"}, false, 0, 0, 0, 0},
         {"a single known column", {"password", "fecha"}, false, 0, 0, 0, 0},
@@ -208,8 +222,8 @@ TEST(LectoresTest, CsvHeadersOfEachProgramAreRecognised)
 
 TEST(LectoresTest, EmailFieldNames)
 {
-    for (const char* nombre : {"Email", "E-mail", "e_mail", "EMAIL", "Correo", "Correo electrónico", "correo-e",
-                               "Email address", "Mail"})
+    for (const char* nombre :
+         {"Email", "E-mail", "e_mail", "EMAIL", "Correo", "Correo electrónico", "correo-e", "Email address", "Mail"})
         EXPECT_TRUE(esNombreDeCorreo(QString::fromUtf8(nombre))) << nombre;
     for (const char* nombre : {"Emails", "Usuario", "Correos", "", "PIN"})
         EXPECT_FALSE(esNombreDeCorreo(QString::fromUtf8(nombre))) << nombre;

@@ -1,26 +1,26 @@
 // Renders every view in each of its states to PNG files, for looking at:
 //   arcavo_capturas FOLDER
 #include "boveda_de_prueba.h"
-#include "views/material/dialog.h"
 #include "directorio_temporal.h"
-#include "views/entrada_formulario.h"
-#include "state/estado_general.h"
-#include "views/material/filled_button.h"
 #include "icons/icono_de_entrada.h"
+#include "soporte_de_vistas.h"
+#include "state/estado_general.h"
+#include "views/entrada_formulario.h"
 #include "views/inicial.h"
-#include "views/menu_de_transferencia.h"
-#include "views/modelo_de_elementos.h"
+#include "views/material/dialog.h"
+#include "views/material/filled_button.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/popup_menu.h"
+#include "views/material/search_bar.h"
+#include "views/material/snackbar.h"
+#include "views/menu_de_transferencia.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
 #include "views/pagina_inicial_primer_uso.h"
-#include "views/material/popup_menu.h"
-#include "views/material/search_bar.h"
-#include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
 
 #include "icons/sitio_web.h"
 
@@ -31,10 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,10 +92,11 @@ T* vista(Inicial& ventana)
 
 const QByteArray bovedaDeEjemplo = elementoCompleto("AAAAAA", "Correo personal", "ana.garcia", "clave de correo",
                                                     "ana.garcia@correo.example", "https://correo.example", "")
-    + "," + elementoCompleto("BbBbBb", "Banco", "ana", "1234 5678", "", "https://banco.example", "PIN en la caja fuerte")
-    + "," + elementoDeGrupo("CcCcCc", "Trabajo")
-    + "," + elementoCompleto("DdDdDd", "Wi-Fi de casa", "", "contraseña-wifi", "", "", "")
-    + "," + elementoCompleto("EeEeEe", "Tienda en línea", "ana_g", "otra clave", "ana@tienda.example", "", "");
+    + ","
+    + elementoCompleto("BbBbBb", "Banco", "ana", "1234 5678", "", "https://banco.example", "PIN en la caja fuerte")
+    + "," + elementoDeGrupo("CcCcCc", "Trabajo") + ","
+    + elementoCompleto("DdDdDd", "Wi-Fi de casa", "", "contraseña-wifi", "", "", "") + ","
+    + elementoCompleto("EeEeEe", "Tienda en línea", "ana_g", "otra clave", "ana@tienda.example", "", "");
 
 void primerUso()
 {
@@ -210,8 +211,7 @@ void iconoEnCache(const QByteArray& origen, const QColor& color)
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     imagen.save(&png, "PNG");
-    const QString nombre =
-        QString::fromLatin1(QCryptographicHash::hash(origen, QCryptographicHash::Md5).toHex());
+    const QString nombre = QString::fromLatin1(QCryptographicHash::hash(origen, QCryptographicHash::Md5).toHex());
     escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre), png.data());
     escribirArchivo(rutaDeDatos(QStringLiteral("icn/") + nombre + QLatin1Char('f')),
                     QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
@@ -320,9 +320,10 @@ void transferencia()
     unico<material::PopupMenu>(ventana.get())->dismiss();
 
     const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
-    escribirArchivo(csv, "name,url,username,password,note\r\n"
-                         "correo.example,https://correo.example/,ana,secreto,\r\n"
-                         "banco.example,https://banco.example/,ana.perez,otro secreto,\r\n");
+    escribirArchivo(csv,
+                    "name,url,username,password,note\r\n"
+                    "correo.example,https://correo.example/,ana,secreto,\r\n"
+                    "banco.example,https://banco.example/,ana.perez,otro secreto,\r\n");
     menu->setDialogos({[csv](QWidget*) { return csv; }, nullptr, nullptr});
     menu->importar();
     capturar(*ventana, "25_importado");

@@ -1,21 +1,21 @@
 #include "boveda_de_prueba.h"
-#include "views/material/dialog.h"
 #include "directorio_temporal.h"
-#include "views/entrada_formulario.h"
+#include "registro_capturado.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "views/entrada_formulario.h"
+#include "views/inicial.h"
+#include "views/material/dialog.h"
 #include "views/material/filled_button.h"
 #include "views/material/floating_action_button.h"
-#include "views/inicial.h"
 #include "views/material/modal_bottom_sheet.h"
-#include "views/modelo_de_elementos.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/popup_menu.h"
+#include "views/material/snackbar.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_sin_elementos.h"
-#include "views/material/popup_menu.h"
-#include "registro_capturado.h"
-#include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -41,8 +41,7 @@ public:
     // The sheet opened with the add button.
     EntradaFormulario* nueva()
     {
-        QTest::mouseClick(paginaDeInicio(*ventana)->botonAgregar(), Qt::LeftButton,
-                          {}, QPoint(36, 34));
+        QTest::mouseClick(paginaDeInicio(*ventana)->botonAgregar(), Qt::LeftButton, {}, QPoint(36, 34));
         return formulario();
     }
 
@@ -89,8 +88,8 @@ TEST_F(EntradaFormularioTest, FirstEntryOfAnEmptyVaultReplacesTheEmptyViewByTheL
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->encabezado(), QStringLiteral("Agregando nueva entrada"));
     EXPECT_EQ(QApplication::focusWidget(), f->llaveDelTitulo()->editor());
-    for (OutlinedTextField* c : {f->llaveDelTitulo(), f->campoDeUsuario(), f->llaveDeLaClave(), f->llaveDeLaConfirmacion(),
-                                 f->llaveDelCorreo(), f->campoDeUrl(), f->campoDeNotas()})
+    for (OutlinedTextField* c : {f->llaveDelTitulo(), f->campoDeUsuario(), f->llaveDeLaClave(),
+                                 f->llaveDeLaConfirmacion(), f->llaveDelCorreo(), f->campoDeUrl(), f->campoDeNotas()})
         EXPECT_EQ(c->text(), QString());
     const QString identificador = f->entrada().identificador;
 
@@ -109,11 +108,11 @@ TEST_F(EntradaFormularioTest, FirstEntryOfAnEmptyVaultReplacesTheEmptyViewByTheL
 
     EXPECT_EQ(hoja(), nullptr);
     EXPECT_EQ(titulosDeLaLista(), QStringList{QStringLiteral("  Correo  ")});
-    EXPECT_EQ(boveda(), QByteArray(R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":")")
-                            + identificador.toUtf8()
-                            + R"(","grupo":"","titulo":"  Correo  ","nombreDeUsuario":"ana","clave":" s3cr3t \"x\" ",)"
-                              R"("correoElectronico":"ana@correo.es","url":"https://correo.es","notas":"línea 1\nlínea 2"},)"
-                              R"("grupoDeEntradas":null}]})");
+    EXPECT_EQ(boveda(),
+              QByteArray(R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":")") + identificador.toUtf8()
+                  + R"(","grupo":"","titulo":"  Correo  ","nombreDeUsuario":"ana","clave":" s3cr3t \"x\" ",)"
+                    R"("correoElectronico":"ana@correo.es","url":"https://correo.es","notas":"línea 1\nlínea 2"},)"
+                    R"("grupoDeEntradas":null}]})");
     EXPECT_TRUE(registro.anota(QStringLiteral("Guardando entrada... ") + identificador));
 }
 
@@ -346,13 +345,14 @@ TEST_F(EntradaFormularioTest, ClosingTheSheetWithoutSavingAddsNothing)
         std::function<void(EntradaFormularioTest&, EntradaFormulario*)> cerrar;
     };
     const Caso casos[] = {
-        {"Cancelar", false, [](EntradaFormularioTest&, EntradaFormulario* f) {
-             QTest::mouseClick(f->botonCancelar(), Qt::LeftButton);
-         }},
-        {"click on the scrim", true, [](EntradaFormularioTest& t, EntradaFormulario*) {
+        {"Cancelar", false,
+         [](EntradaFormularioTest&, EntradaFormulario* f) { QTest::mouseClick(f->botonCancelar(), Qt::LeftButton); }},
+        {"click on the scrim", true,
+         [](EntradaFormularioTest& t, EntradaFormulario*) {
              QTest::mouseClick(t.hoja(), Qt::LeftButton, {}, QPoint(250, 50));
          }},
-        {"Esc", true, [](EntradaFormularioTest& t, EntradaFormulario* f) {
+        {"Esc", true,
+         [](EntradaFormularioTest& t, EntradaFormulario* f) {
              (void)t;
              QTest::keyClick(f->llaveDelTitulo()->editor(), Qt::Key_Escape);
          }},
@@ -381,10 +381,17 @@ TEST_F(EntradaFormularioTest, TabGoesThroughTheFormAndStaysInsideTheSheet)
     abrir(elementoDeEntrada("AAAAAA", "Uno"));
     EntradaFormulario* f = nueva();
     ASSERT_NE(f, nullptr);
-    const QList<QWidget*> orden = {f->campoDeUsuario()->editor(), f->llaveDeLaClave()->editor(),
-                                   f->botonGenerar(), f->botonVisibilidad(), f->llaveDeLaConfirmacion()->editor(), f->llaveDelCorreo()->editor(),
-                                   f->campoDeUrl()->editor(), f->campoDeNotas()->editor(), f->botonCancelar(),
-                                   f->botonGuardar(), f->llaveDelTitulo()->editor()};
+    const QList<QWidget*> orden = {f->campoDeUsuario()->editor(),
+                                   f->llaveDeLaClave()->editor(),
+                                   f->botonGenerar(),
+                                   f->botonVisibilidad(),
+                                   f->llaveDeLaConfirmacion()->editor(),
+                                   f->llaveDelCorreo()->editor(),
+                                   f->campoDeUrl()->editor(),
+                                   f->campoDeNotas()->editor(),
+                                   f->botonCancelar(),
+                                   f->botonGuardar(),
+                                   f->llaveDelTitulo()->editor()};
     for (QWidget* siguiente : orden) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), siguiente) << "step " << orden.indexOf(siguiente);

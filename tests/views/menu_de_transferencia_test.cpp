@@ -2,16 +2,16 @@
 // dialogs answered by the test.
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "soporte_de_vistas.h"
 #include "transfer/entrada_transferida.h"
 #include "views/estilos.h"
 #include "views/inicial.h"
-#include "views/modelo_de_elementos.h"
-#include "views/menu_de_transferencia.h"
-#include "views/pagina_inicial_con_elementos.h"
-#include "views/pagina_inicial_inicializado.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
+#include "views/menu_de_transferencia.h"
+#include "views/modelo_de_elementos.h"
+#include "views/pagina_inicial_con_elementos.h"
+#include "views/pagina_inicial_inicializado.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -147,7 +147,9 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
         const QString ruta = directorio.ruta(QStringLiteral("exportada-") + QLatin1String(caso.nombre));
         bool avisado = false;
         menu->setDialogos({nullptr,
-                           [&](QWidget*) { return MenuDeTransferencia::ArchivoDeExportacion{ruta, caso.formato}; },
+                           [&](QWidget*) {
+                               return MenuDeTransferencia::ArchivoDeExportacion{ruta, caso.formato};
+                           },
                            [&](QWidget*) {
                                avisado = true;
                                return caso.confirmada;
@@ -172,7 +174,8 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
 TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
 {
     std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(nullptr));
-    EXPECT_EQ(aviso->text(), QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
+    EXPECT_EQ(aviso->text(),
+              QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
     QStringList botones;
     for (QAbstractButton* boton : aviso->buttons())
         botones.append(boton->text());

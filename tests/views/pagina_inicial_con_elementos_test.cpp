@@ -1,28 +1,28 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "icons/icono_de_entrada.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "storage/opciones_de_menu_contextual.h"
 #include "views/inicial.h"
 #include "views/material/modal_bottom_sheet.h"
-#include "storage/opciones_de_menu_contextual.h"
+#include "views/material/popup_menu.h"
+#include "views/material/snackbar.h"
 #include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
-#include "views/material/popup_menu.h"
-#include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
 
-#include <QAbstractItemModelTester>
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
-#include <QSignalSpy>
 #include <QListView>
 #include <QPointingDevice>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,10 +42,7 @@ protected:
         QApplication::clipboard()->setText(QStringLiteral("antes"));
     }
 
-    QPoint centroDeFila(int fila) const
-    {
-        return lista->lista()->visualRect(lista->modelo()->index(fila)).center();
-    }
+    QPoint centroDeFila(int fila) const { return lista->lista()->visualRect(lista->modelo()->index(fila)).center(); }
 
     // Where a point of the list's rows is in the window content.
     QPoint enLaVentana(const QPoint& punto) const { return lista->lista()->viewport()->mapTo(ventana.get(), punto); }
@@ -61,8 +58,8 @@ protected:
     PaginaInicialConElementos* lista = nullptr;
 };
 
-const QByteArray entradaCompleta =
-    elementoCompleto("AAAAAA", "Completa", "ana", "  clave con espacios  ", "ana@x.es", "https://x.es", "notas");
+const QByteArray entradaCompleta = elementoCompleto("AAAAAA", "Completa", "ana", "  clave con espacios  ", "ana@x.es",
+                                                    "https://x.es", "notas");
 
 TEST_F(ListaTest, RowsShowTheTitlesInVaultOrder)
 {
@@ -120,10 +117,12 @@ TEST_F(ListaTest, MenuOptionsFollowTheElement)
     };
     const Caso casos[] = {
         {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Editar entrada", "Eliminar entrada"}},
-        {"every field", entradaCompleta,
+        {"every field",
+         entradaCompleta,
          {"Copiar nombre de usuario", "Copiar contraseña", "Copiar correo electrónico", "Copiar dirección URL",
           "Copiar notas", "Editar entrada", "Eliminar entrada"}},
-        {"password and notes", elementoCompleto("AAAAAA", "T", "", "clave", "", "", "nota"),
+        {"password and notes",
+         elementoCompleto("AAAAAA", "T", "", "clave", "", "", "nota"),
          {"Copiar contraseña", "Copiar notas", "Editar entrada", "Eliminar entrada"}},
         {"group", elementoDeGrupo("GGGGGG", "Grupo"), {"Editar grupo de entradas"}},
     };
@@ -174,7 +173,8 @@ TEST_F(ListaTest, TheMenuOpensAtThePointerOnLowerRows)
 {
     QByteArray elementos;
     for (int i = 0; i < 12; ++i)
-        elementos += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
+        elementos += (i ? "," : "")
+            + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
     abrir(elementos);
     const QPoint punto(100, centroDeFila(9).y() + 3);
     QTest::mousePress(lista->lista()->viewport(), Qt::RightButton, {}, punto);

@@ -1,14 +1,14 @@
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
 #include "directorio_temporal.h"
+#include "registro_capturado.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
-#include "views/material/filled_button.h"
+#include "storage/clave_maestra.h"
 #include "views/inicial.h"
+#include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_inicializar.h"
-#include "registro_capturado.h"
-#include "soporte_de_vistas.h"
 
 #include <QApplication>
 #include <QFile>
@@ -125,7 +125,8 @@ TEST_F(DesbloqueoTest, OtherFailuresShowTheGenericMessageAndLogTheReason)
         {"content that is not the vault's JSON",
          [] { escribirBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), QStringLiteral("clave"), "[1,2,3]"); }},
         // Its own error text says "no válida", which is no wrong password.
-        {"file cut to 33 bytes", [] {
+        {"file cut to 33 bytes",
+         [] {
              const QString ruta = rutaDeDatos(QStringLiteral("principal.arcbd"));
              escribirArchivo(ruta, leerArchivo(ruta)->left(32) + "x");
          }},

@@ -1,15 +1,15 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "registro_capturado.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
-#include "views/material/filled_button.h"
 #include "views/inicial.h"
+#include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/snackbar.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_primer_uso.h"
-#include "registro_capturado.h"
-#include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,16 +1,16 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
 #include "views/inicial.h"
-#include "views/modelo_de_elementos.h"
 #include "views/material/outlined_text_field.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_error.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
 #include "views/pagina_inicial_primer_uso.h"
-#include "soporte_de_vistas.h"
 
 #include <QCoreApplication>
 #include <QListView>
@@ -109,7 +109,8 @@ TEST_F(PaginaInicialTest, SavingAnEntryKeepsTheHomeViewAndItsListPosition)
 {
     QByteArray elementos;
     for (int i = 0; i < 200; ++i)
-        elementos += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
+        elementos += (i ? "," : "")
+            + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
     auto ventana = ventanaAbierta(elementos);
     PaginaInicialConElementos* lista = listaDeInicio(*ventana);
     ASSERT_NE(lista, nullptr);

@@ -1,17 +1,17 @@
 #include "soporte_de_vistas.h"
 
 #include "boveda_de_prueba.h"
-#include "views/material/dialog.h"
 #include "directorio_temporal.h"
 #include "views/inicial.h"
+#include "views/material/dialog.h"
 #include "views/material/modal_bottom_sheet.h"
-#include "views/modelo_de_elementos.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/popup_menu.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
-#include "views/material/popup_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -170,33 +170,42 @@ bool esperarQue(const char* estado, const std::function<bool()>& condicion, std:
 
 bool esperarReposo(QWidget& ventana, std::source_location donde)
 {
-    return esperarQue("the window at rest", [&] {
-        for (const QAbstractAnimation* animacion : ventana.findChildren<QAbstractAnimation*>())
-            if (animacion->state() == QAbstractAnimation::Running)
-                return false;
-        return true;
-    }, donde);
+    return esperarQue(
+        "the window at rest",
+        [&] {
+            for (const QAbstractAnimation* animacion : ventana.findChildren<QAbstractAnimation*>())
+                if (animacion->state() == QAbstractAnimation::Running)
+                    return false;
+            return true;
+        },
+        donde);
 }
 
 material::ModalBottomSheet* esperarHojaAbierta(Inicial& ventana, std::source_location donde)
 {
     material::ModalBottomSheet* hoja = nullptr;
-    const bool arriba = esperarQue("one sheet slid fully up", [&] {
-        hoja = unico<material::ModalBottomSheet>(&ventana);
-        // Fully up, the sheet's lower edge is the window content's.
-        return hoja && !hoja->isClosing() && hoja->sheet()->geometry().bottom() == hoja->rect().bottom();
-    }, donde);
+    const bool arriba = esperarQue(
+        "one sheet slid fully up",
+        [&] {
+            hoja = unico<material::ModalBottomSheet>(&ventana);
+            // Fully up, the sheet's lower edge is the window content's.
+            return hoja && !hoja->isClosing() && hoja->sheet()->geometry().bottom() == hoja->rect().bottom();
+        },
+        donde);
     return arriba ? hoja : nullptr;
 }
 
 bool esperarHojaCerrada(Inicial& ventana, std::source_location donde)
 {
-    return esperarQue("no sheet left", [&] {
-        for (const QWidget* hoja : ventana.findChildren<material::ModalBottomSheet*>())
-            if (hoja->isVisible())
-                return false;
-        return true;
-    }, donde);
+    return esperarQue(
+        "no sheet left",
+        [&] {
+            for (const QWidget* hoja : ventana.findChildren<material::ModalBottomSheet*>())
+                if (hoja->isVisible())
+                    return false;
+            return true;
+        },
+        donde);
 }
 
 } // namespace arcavo::pruebas

@@ -2,28 +2,28 @@
 // keyboard, delete with undo, the secret clipboard, lock, and notice bars
 // that leave the controls free.
 #include "boveda_de_prueba.h"
-#include "storage/clave_maestra.h"
-#include "views/material/dialog.h"
 #include "directorio_temporal.h"
-#include "views/entrada_formulario.h"
+#include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "storage/clave_maestra.h"
+#include "views/entrada_formulario.h"
+#include "views/inicial.h"
+#include "views/material/dialog.h"
 #include "views/material/filled_button.h"
 #include "views/material/floating_action_button.h"
 #include "views/material/icon_label.h"
-#include "views/inicial.h"
 #include "views/material/modal_bottom_sheet.h"
-#include "views/modelo_de_elementos.h"
 #include "views/material/outlined_text_field.h"
+#include "views/material/popup_menu.h"
+#include "views/material/search_bar.h"
+#include "views/material/snackbar.h"
+#include "views/material/theme.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
-#include "views/material/popup_menu.h"
 #include "views/portapapeles_secreto.h"
-#include "views/material/search_bar.h"
-#include "views/material/snackbar.h"
-#include "soporte_de_vistas.h"
-#include "views/material/theme.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,8 +42,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray banco = elementoCompleto("AAAAAA", "Banco Ñandú", "maria", "clave del banco", "", "https://banco.example", "");
-const QByteArray correo = elementoCompleto("BBBBBB", "Correo", "jose", "clave del correo", "jose@correo.example", "", "");
+const QByteArray banco = elementoCompleto("AAAAAA", "Banco Ñandú", "maria", "clave del banco", "",
+                                          "https://banco.example", "");
+const QByteArray correo = elementoCompleto("BBBBBB", "Correo", "jose", "clave del correo", "jose@correo.example", "",
+                                           "");
 const QByteArray trabajo = elementoDeGrupo("GGGGGG", "Trabajo");
 const QByteArray foro = elementoCompleto("CCCCCC", "Foro", "Trabajo", "", "", "", "");
 
@@ -170,7 +172,7 @@ TEST_F(UsoDiarioTest, KeyboardMovesTheCurrentRowAndOpensMenusAndSheets)
     QListView* vista = lista->lista();
     tecla(Qt::Key_Down); // from the search field to the first row
     EXPECT_EQ(QApplication::focusWidget(), vista);
-    const std::pair<Qt::Key, int> pasos[] = {{Qt::Key_Down, 1}, {Qt::Key_End, 3}, {Qt::Key_Up, 2},
+    const std::pair<Qt::Key, int> pasos[] = {{Qt::Key_Down, 1}, {Qt::Key_End, 3},      {Qt::Key_Up, 2},
                                              {Qt::Key_Home, 0}, {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 0}};
     EXPECT_EQ(vista->currentIndex().row(), 0);
     for (const auto& [key, fila] : pasos) {
@@ -470,7 +472,8 @@ TEST_F(UsoDiarioTest, NoticeBarsLeaveTheControlsFree)
     });
     const QRect alerta = hoja->snackbarHost()->current()->geometry().adjusted(6, 6, -6, -6);
     const QRect guardar(f->botonGuardar()->mapTo(hoja->sheet(), QPoint(0, 0)), f->botonGuardar()->size());
-    const QRect visible(desplazamiento->viewport()->mapTo(hoja->sheet(), QPoint(0, 0)), desplazamiento->viewport()->size());
+    const QRect visible(desplazamiento->viewport()->mapTo(hoja->sheet(), QPoint(0, 0)),
+                        desplazamiento->viewport()->size());
     EXPECT_TRUE(visible.contains(guardar));
     EXPECT_FALSE(alerta.intersects(guardar));
     EXPECT_LT(guardar.bottom(), alerta.top());

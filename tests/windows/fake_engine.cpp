@@ -14,107 +14,123 @@ ArcavoEngine engineHandle;
 ArcavoViewController controllerHandle;
 ArcavoView viewHandle;
 
-}  // namespace
+} // namespace
 
-FakeEngine& Fake() {
-  return *current;
+FakeEngine& Fake()
+{
+    return *current;
 }
 
-void ResetFake() {
-  if (current->view && IsWindow(current->view)) {
-    DestroyWindow(current->view);
-  }
-  delete current;
-  current = new FakeEngine;
+void ResetFake()
+{
+    if (current->view && IsWindow(current->view)) {
+        DestroyWindow(current->view);
+    }
+    delete current;
+    current = new FakeEngine;
 }
 
-void FakeEngine::RenderFrame() {
-  if (ArcavoFrameCallback callback = std::exchange(nextFrame, nullptr)) {
-    callback(nextFrameUserData);
-  }
+void FakeEngine::RenderFrame()
+{
+    if (ArcavoFrameCallback callback = std::exchange(nextFrame, nullptr)) {
+        callback(nextFrameUserData);
+    }
 }
 
 extern "C" {
 
-UINT ArcavoGetDpiForMonitor(HMONITOR monitor) {
-  Fake().dpiMonitor = monitor;
-  return Fake().dpi;
+UINT ArcavoGetDpiForMonitor(HMONITOR monitor)
+{
+    Fake().dpiMonitor = monitor;
+    return Fake().dpi;
 }
 
-void ArcavoResyncOutputStreams(void) {}
-
-ArcavoEngine* ArcavoEngineCreate(const ArcavoEngineProperties* properties) {
-  FakeEngine& fake = Fake();
-  fake.assetsPath = properties->assetsPath;
-  fake.icuDataPath = properties->icuDataPath;
-  fake.codeImagePath = properties->codeImagePath;
-  fake.entryPoint = properties->entryPoint;
-  fake.argumentArrayGiven = properties->entryPointArguments != nullptr;
-  fake.arguments.assign(properties->entryPointArguments,
-                        properties->entryPointArguments + properties->entryPointArgumentCount);
-  return &engineHandle;
+void ArcavoResyncOutputStreams(void)
+{
 }
 
-ArcavoViewController* ArcavoViewControllerCreate(int width, int height, ArcavoEngine*) {
-  FakeEngine& fake = Fake();
-  fake.viewWidth = width;
-  fake.viewHeight = height;
-  if (fake.failViewController) {
-    return nullptr;
-  }
-  fake.view = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                              HWND_MESSAGE, nullptr, nullptr, nullptr);
-  return &controllerHandle;
+ArcavoEngine* ArcavoEngineCreate(const ArcavoEngineProperties* properties)
+{
+    FakeEngine& fake = Fake();
+    fake.assetsPath = properties->assetsPath;
+    fake.icuDataPath = properties->icuDataPath;
+    fake.codeImagePath = properties->codeImagePath;
+    fake.entryPoint = properties->entryPoint;
+    fake.argumentArrayGiven = properties->entryPointArguments != nullptr;
+    fake.arguments.assign(properties->entryPointArguments,
+                          properties->entryPointArguments + properties->entryPointArgumentCount);
+    return &engineHandle;
 }
 
-ArcavoEngine* ArcavoViewControllerGetEngine(ArcavoViewController* controller) {
-  return controller ? &engineHandle : nullptr;
+ArcavoViewController* ArcavoViewControllerCreate(int width, int height, ArcavoEngine*)
+{
+    FakeEngine& fake = Fake();
+    fake.viewWidth = width;
+    fake.viewHeight = height;
+    if (fake.failViewController) {
+        return nullptr;
+    }
+    fake.view = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+    return &controllerHandle;
 }
 
-ArcavoView* ArcavoViewControllerGetView(ArcavoViewController* controller) {
-  return controller ? &viewHandle : nullptr;
+ArcavoEngine* ArcavoViewControllerGetEngine(ArcavoViewController* controller)
+{
+    return controller ? &engineHandle : nullptr;
 }
 
-HWND ArcavoViewGetWindow(ArcavoView*) {
-  return Fake().view;
+ArcavoView* ArcavoViewControllerGetView(ArcavoViewController* controller)
+{
+    return controller ? &viewHandle : nullptr;
 }
 
-bool ArcavoViewControllerHandleTopLevelMessage(ArcavoViewController*, HWND, UINT message, WPARAM,
-                                               LPARAM, LRESULT* result) {
-  FakeEngine& fake = Fake();
-  fake.offeredMessages.push_back(message);
-  if (!fake.handleTopLevelMessage) {
-    return false;
-  }
-  std::optional<LRESULT> handled = fake.handleTopLevelMessage(message);
-  if (handled) {
-    *result = *handled;
-  }
-  return handled.has_value();
+HWND ArcavoViewGetWindow(ArcavoView*)
+{
+    return Fake().view;
 }
 
-void ArcavoEngineReloadSystemFonts(ArcavoEngine*) {
-  ++Fake().fontReloads;
+bool ArcavoViewControllerHandleTopLevelMessage(ArcavoViewController*, HWND, UINT message, WPARAM, LPARAM,
+                                               LRESULT* result)
+{
+    FakeEngine& fake = Fake();
+    fake.offeredMessages.push_back(message);
+    if (!fake.handleTopLevelMessage) {
+        return false;
+    }
+    std::optional<LRESULT> handled = fake.handleTopLevelMessage(message);
+    if (handled) {
+        *result = *handled;
+    }
+    return handled.has_value();
 }
 
-void ArcavoEngineSetNextFrameCallback(ArcavoEngine*, ArcavoFrameCallback callback, void* userData) {
-  FakeEngine& fake = Fake();
-  ++fake.nextFrameRegistrations;
-  fake.nextFrame = callback;
-  fake.nextFrameUserData = userData;
+void ArcavoEngineReloadSystemFonts(ArcavoEngine*)
+{
+    ++Fake().fontReloads;
 }
 
-void ArcavoViewControllerForceRedraw(ArcavoViewController*) {
-  ++Fake().redraws;
+void ArcavoEngineSetNextFrameCallback(ArcavoEngine*, ArcavoFrameCallback callback, void* userData)
+{
+    FakeEngine& fake = Fake();
+    ++fake.nextFrameRegistrations;
+    fake.nextFrame = callback;
+    fake.nextFrameUserData = userData;
 }
 
-void ArcavoViewControllerDestroy(ArcavoViewController*) {
-  FakeEngine& fake = Fake();
-  ++fake.destroyedViewControllers;
-  if (fake.view && IsWindow(fake.view)) {
-    DestroyWindow(fake.view);
-  }
-  fake.view = nullptr;
+void ArcavoViewControllerForceRedraw(ArcavoViewController*)
+{
+    ++Fake().redraws;
 }
 
-}  // extern "C"
+void ArcavoViewControllerDestroy(ArcavoViewController*)
+{
+    FakeEngine& fake = Fake();
+    ++fake.destroyedViewControllers;
+    if (fake.view && IsWindow(fake.view)) {
+        DestroyWindow(fake.view);
+    }
+    fake.view = nullptr;
+}
+
+} // extern "C"

@@ -97,7 +97,8 @@ QRect Dialog::cardGeometry() const
 {
     const int w = std::clamp(width() - 48, std::min(minCardWidth, width()), maxCardWidth);
     // 24 around the headline, 24 above and below the 40-pixel button row.
-    const QRect texto = QFontMetrics(headlineFont()).boundingRect(QRect(0, 0, w - 48, 1000), Qt::TextWordWrap, _headline);
+    const QRect texto =
+        QFontMetrics(headlineFont()).boundingRect(QRect(0, 0, w - 48, 1000), Qt::TextWordWrap, _headline);
     const int h = 24 + texto.height() + 24 + 40 + 24;
     return QRect((width() - w) / 2, (height() - h) / 2, w, h);
 }

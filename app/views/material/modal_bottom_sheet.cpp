@@ -58,8 +58,7 @@ ModalBottomSheet* ModalBottomSheet::open(QWidget* layer, QWidget* content, const
 }
 
 ModalBottomSheet::ModalBottomSheet(QWidget* layer, QWidget* content, const QMargins& padding)
-    : QWidget(layer), _layer(layer), _content(content), _padding(padding),
-      _animation(new QVariantAnimation(this))
+    : QWidget(layer), _layer(layer), _content(content), _padding(padding), _animation(new QVariantAnimation(this))
 {
     // The window's own focus: the application's is empty while no window is active.
     _focusBefore = layer->window()->focusWidget();

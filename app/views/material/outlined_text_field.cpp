@@ -341,7 +341,8 @@ void OutlinedTextField::paintEvent(QPaintEvent*)
     }
     painter.setPen(QPen(outlineColor, outlineWidth));
     painter.setBrush(Qt::NoBrush);
-    const QRectF box = QRectF(outline).adjusted(outlineWidth / 2, outlineWidth / 2, -outlineWidth / 2, -outlineWidth / 2);
+    const QRectF box = QRectF(outline).adjusted(outlineWidth / 2, outlineWidth / 2, -outlineWidth / 2,
+                                                -outlineWidth / 2);
     if (_outline == Outline::Rounded)
         painter.drawRoundedRect(box, 4, 4);
     else

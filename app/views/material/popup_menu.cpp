@@ -152,8 +152,10 @@ void PopupMenu::place()
     else
         x = _anchor.left;
     qreal y = _anchor.top;
-    x = std::clamp(x, qreal(screenPadding), std::max(qreal(screenPadding), qreal(layerSize.width() - screenPadding - child.width())));
-    y = std::clamp(y, qreal(screenPadding), std::max(qreal(screenPadding), qreal(layerSize.height() - screenPadding - child.height())));
+    x = std::clamp(x, qreal(screenPadding),
+                   std::max(qreal(screenPadding), qreal(layerSize.width() - screenPadding - child.width())));
+    y = std::clamp(y, qreal(screenPadding),
+                   std::max(qreal(screenPadding), qreal(layerSize.height() - screenPadding - child.height())));
     // Opening, the menu unrolls downwards from its top edge.
     const int shown = int(std::lround(child.height() * _progress));
     _panel->setGeometry(int(x) - shadowRoom, int(y) - shadowRoom, child.width() + 2 * shadowRoom,
@@ -199,9 +201,7 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
 {
     const int count = int(_rows.size());
     switch (event->key()) {
-    case Qt::Key_Escape:
-        dismiss();
-        break;
+    case Qt::Key_Escape: dismiss(); break;
     case Qt::Key_Down:
     case Qt::Key_Tab:
         if (count)
@@ -226,9 +226,7 @@ void PopupMenu::keyPressEvent(QKeyEvent* event)
         if (_current >= 0)
             choose(_items[_current].value);
         break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -250,9 +248,7 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove:
-        setCurrent(index);
-        break;
+    case QEvent::MouseMove: setCurrent(index); break;
     case QEvent::Leave:
         if (_current == index)
             setCurrent(-1);
@@ -263,10 +259,8 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    case QEvent::MouseButtonPress:
-        return true;
-    default:
-        break;
+    case QEvent::MouseButtonPress: return true;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

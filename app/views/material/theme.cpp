@@ -66,12 +66,9 @@ public:
                   QStyleHintReturn* returnData) const override
     {
         switch (hint) {
-        case SH_LineEdit_PasswordCharacter:
-            return 0x2022; // "•"
-        case SH_LineEdit_PasswordMaskDelay:
-            return 0;
-        default:
-            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        case SH_LineEdit_PasswordCharacter: return 0x2022; // "•"
+        case SH_LineEdit_PasswordMaskDelay: return 0;
+        default: return QProxyStyle::styleHint(hint, option, widget, returnData);
         }
     }
 

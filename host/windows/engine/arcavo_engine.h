@@ -59,11 +59,11 @@ typedef int (*ArcavoAppMain)(int argc, char** argv, void* parentWindow);
 
 #define ARCAVO_TOP_LEVEL_MESSAGE_NAME L"ArcavoTopLevelMessage"
 typedef struct ArcavoTopLevelMessage {
-  HWND window;
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-  LRESULT result;
+    HWND window;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    LRESULT result;
 } ArcavoTopLevelMessage;
 
 typedef struct ArcavoEngine ArcavoEngine;
@@ -72,14 +72,14 @@ typedef struct ArcavoView ArcavoView;
 
 // Relative paths are taken from the host program's folder.
 typedef struct ArcavoEngineProperties {
-  const wchar_t* assetsPath;
-  const wchar_t* icuDataPath;
-  const wchar_t* codeImagePath;
-  // Null or empty: ARCAVO_APP_ENTRY_POINT.
-  const char* entryPoint;
-  int entryPointArgumentCount;
-  // Null when the count is 0.
-  const char** entryPointArguments;
+    const wchar_t* assetsPath;
+    const wchar_t* icuDataPath;
+    const wchar_t* codeImagePath;
+    // Null or empty: ARCAVO_APP_ENTRY_POINT.
+    const char* entryPoint;
+    int entryPointArgumentCount;
+    // Null when the count is 0.
+    const char** entryPointArguments;
 } ArcavoEngineProperties;
 
 typedef void (*ArcavoFrameCallback)(void* userData);
@@ -100,8 +100,7 @@ ARCAVO_ENGINE_API ArcavoEngine* ArcavoEngineCreate(const ArcavoEngineProperties*
 // takes over the engine, also when it fails, and runs the code image. On
 // failure it writes "Failed to create view controller." to standard error and
 // gives null.
-ARCAVO_ENGINE_API ArcavoViewController* ArcavoViewControllerCreate(int width, int height,
-                                                                   ArcavoEngine* engine);
+ARCAVO_ENGINE_API ArcavoViewController* ArcavoViewControllerCreate(int width, int height, ArcavoEngine* engine);
 
 // 5. View access.
 ARCAVO_ENGINE_API ArcavoEngine* ArcavoViewControllerGetEngine(ArcavoViewController* controller);
@@ -110,9 +109,8 @@ ARCAVO_ENGINE_API HWND ArcavoViewGetWindow(ArcavoView* view);
 
 // 6. Offers a message of the top-level window; true when it was handled, with
 // the result to return in *result.
-ARCAVO_ENGINE_API bool ArcavoViewControllerHandleTopLevelMessage(ArcavoViewController* controller,
-                                                                 HWND window, UINT message,
-                                                                 WPARAM wparam, LPARAM lparam,
+ARCAVO_ENGINE_API bool ArcavoViewControllerHandleTopLevelMessage(ArcavoViewController* controller, HWND window,
+                                                                 UINT message, WPARAM wparam, LPARAM lparam,
                                                                  LRESULT* result);
 
 // 7. The system fonts changed.
@@ -120,8 +118,7 @@ ARCAVO_ENGINE_API void ArcavoEngineReloadSystemFonts(ArcavoEngine* engine);
 
 // 8. Calls `callback(userData)` once, after the next frame has been rendered.
 // A later registration replaces one not yet called.
-ARCAVO_ENGINE_API void ArcavoEngineSetNextFrameCallback(ArcavoEngine* engine,
-                                                        ArcavoFrameCallback callback,
+ARCAVO_ENGINE_API void ArcavoEngineSetNextFrameCallback(ArcavoEngine* engine, ArcavoFrameCallback callback,
                                                         void* userData);
 
 // 9. Schedules a frame even if the view has nothing new to show.

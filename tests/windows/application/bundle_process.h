@@ -13,9 +13,9 @@ std::filesystem::path ApplicationBundleFolder();
 
 // What a command-line run gave back.
 struct CommandResult {
-  std::optional<DWORD> exitCode;
-  std::string output;
-  std::string error;
+    std::optional<DWORD> exitCode;
+    std::string output;
+    std::string error;
 };
 
 // Runs `program` of the bundle with `arguments` (UTF-16, quoted as the
@@ -27,36 +27,37 @@ CommandResult RunInFolder(const std::wstring& program, const std::wstring& argum
 // The desktop program started in `folder`; ended with TerminateProcess if it
 // is still running when this goes away.
 class DesktopProgram {
- public:
-  explicit DesktopProgram(const std::filesystem::path& folder);
-  ~DesktopProgram();
-  DesktopProgram(const DesktopProgram&) = delete;
-  DesktopProgram& operator=(const DesktopProgram&) = delete;
+public:
+    explicit DesktopProgram(const std::filesystem::path& folder);
+    ~DesktopProgram();
+    DesktopProgram(const DesktopProgram&) = delete;
+    DesktopProgram& operator=(const DesktopProgram&) = delete;
 
-  bool started() const { return process.hProcess != nullptr; }
-  // The visible top-level window titled "Arcavo"; null after `patienceMs`.
-  HWND WaitForWindow(DWORD patienceMs) const;
-  // The native window Qt made inside the view: it receives the input.
-  static HWND ApplicationWindow(HWND topLevel);
-  // The exit code, or nothing if it is still running after `patienceMs`.
-  std::optional<DWORD> WaitForExit(DWORD patienceMs) const;
+    bool started() const { return process.hProcess != nullptr; }
+    // The visible top-level window titled "Arcavo"; null after `patienceMs`.
+    HWND WaitForWindow(DWORD patienceMs) const;
+    // The native window Qt made inside the view: it receives the input.
+    static HWND ApplicationWindow(HWND topLevel);
+    // The exit code, or nothing if it is still running after `patienceMs`.
+    std::optional<DWORD> WaitForExit(DWORD patienceMs) const;
 
- private:
-  PROCESS_INFORMATION process{};
+private:
+    PROCESS_INFORMATION process{};
 };
 
 // Waits for `done`, dispatching this thread's messages, for `patienceMs` at
 // most; gives done() at the end.
 template <typename Condition>
-bool WaitUntil(Condition done, DWORD patienceMs) {
-  const ULONGLONG end = GetTickCount64() + patienceMs;
-  while (!done() && GetTickCount64() < end) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+bool WaitUntil(Condition done, DWORD patienceMs)
+{
+    const ULONGLONG end = GetTickCount64() + patienceMs;
+    while (!done() && GetTickCount64() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(50);
     }
-    Sleep(50);
-  }
-  return done();
+    return done();
 }

@@ -5,15 +5,15 @@
 #include <windows.h>
 
 struct ProbeRecord {
-  int starts;
-  int argc;
-  char arguments[8][64];
-  bool argvEndsWithNull;
-  HWND parentWindow;
-  RECT parentClientAtStart;
-  LONG_PTR parentStyle;
-  int framesDrawn;
-  int fontChanges;
+    int starts;
+    int argc;
+    char arguments[8][64];
+    bool argvEndsWithNull;
+    HWND parentWindow;
+    RECT parentClientAtStart;
+    LONG_PTR parentStyle;
+    int framesDrawn;
+    int fontChanges;
 };
 
 // The top-level message the probe handles, and its answer.

@@ -4,14 +4,14 @@
 #include <filesystem>
 
 class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-  const std::filesystem::path& path() const { return _path; }
+    const std::filesystem::path& path() const { return _path; }
 
- private:
-  std::filesystem::path _path;
+private:
+    std::filesystem::path _path;
 };
