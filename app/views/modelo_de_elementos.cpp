@@ -210,44 +210,58 @@ void ModeloDeElementos::seguirA(std::vector<int> posiciones)
     identificadores.reserve(posiciones.size());
     for (int posicion : posiciones)
         identificadores.push_back(elementos[size_t(posicion)].identificador());
-    if (identificadores == _identificadores) {
-        // The same elements in the same rows: only their values may differ.
-        _posiciones = std::move(posiciones);
-        if (!_posiciones.empty())
-            emit dataChanged(index(0), index(int(_posiciones.size()) - 1));
-        return;
-    }
-    const std::vector<Clave> nuevas = numerar(identificadores);
+
+    // Only the rows between what stayed the same at the top and at the bottom
+    // are compared: a save, a delete or an undo changes one place.
+    const int antes = int(_identificadores.size());
+    const int despues = int(identificadores.size());
+    int inicio = 0;
+    while (inicio < antes && inicio < despues && _identificadores[size_t(inicio)] == identificadores[size_t(inicio)])
+        ++inicio;
+    int cola = 0;
+    while (cola < antes - inicio && cola < despues - inicio
+           && _identificadores[size_t(antes - 1 - cola)] == identificadores[size_t(despues - 1 - cola)])
+        ++cola;
+    for (int fila = 0; fila < inicio; ++fila)
+        _posiciones[size_t(fila)] = posiciones[size_t(fila)];
+    for (int k = 0; k < cola; ++k)
+        _posiciones[size_t(antes - 1 - k)] = posiciones[size_t(despues - 1 - k)];
+
+    // Within that window, rows are told apart by identifier, numbered where
+    // it repeats; window row j is model row inicio + j.
+    const std::vector<Clave> nuevas = numerar(
+        std::vector<QString>(identificadores.begin() + inicio, identificadores.end() - cola));
     QHash<Clave, int> filaNueva;
     filaNueva.reserve(qsizetype(nuevas.size()));
     for (int fila = 0; fila < int(nuevas.size()); ++fila)
         filaNueva.insert(nuevas[size_t(fila)], fila);
-
-    // The rows shown now, each with its element's position in the vault as
-    // it is now, or -1 when the element is gone.
-    std::vector<Clave> actuales = numerar(_identificadores);
-    QSet<Clave> anteriores(actuales.begin(), actuales.end());
+    std::vector<Clave> actuales = numerar(
+        std::vector<QString>(_identificadores.begin() + inicio, _identificadores.end() - cola));
+    const QSet<Clave> anteriores(actuales.begin(), actuales.end());
+    // Each row's element's position in the vault as it is now, or -1 when
+    // the element is gone.
     for (size_t fila = 0; fila < actuales.size(); ++fila) {
         const auto nueva = filaNueva.constFind(actuales[fila]);
-        _posiciones[fila] = nueva == filaNueva.cend() ? -1 : posiciones[size_t(*nueva)];
+        _posiciones[size_t(inicio) + fila] = nueva == filaNueva.cend() ? -1 : posiciones[size_t(inicio + *nueva)];
     }
 
     // 1. Rows whose element is gone, from the bottom, a run at a time.
     for (int fila = int(actuales.size()) - 1; fila >= 0; --fila) {
-        if (_posiciones[size_t(fila)] >= 0)
+        if (_posiciones[size_t(inicio + fila)] >= 0)
             continue;
         const int ultima = fila;
-        while (fila > 0 && _posiciones[size_t(fila - 1)] < 0)
+        while (fila > 0 && _posiciones[size_t(inicio + fila - 1)] < 0)
             --fila;
-        beginRemoveRows(QModelIndex(), fila, ultima);
+        beginRemoveRows(QModelIndex(), inicio + fila, inicio + ultima);
         actuales.erase(actuales.begin() + fila, actuales.begin() + ultima + 1);
-        _identificadores.erase(_identificadores.begin() + fila, _identificadores.begin() + ultima + 1);
-        _posiciones.erase(_posiciones.begin() + fila, _posiciones.begin() + ultima + 1);
+        _identificadores.erase(_identificadores.begin() + inicio + fila,
+                               _identificadores.begin() + inicio + ultima + 1);
+        _posiciones.erase(_posiciones.begin() + inicio + fila, _posiciones.begin() + inicio + ultima + 1);
         endRemoveRows();
     }
 
-    // 2. The rows that left the order of the rest go to the end for now: the
-    // longest run still in order stays where it is.
+    // 2. The rows that left the order of the rest go to the window's end for
+    // now: the longest run still in order stays where it is.
     std::vector<int> destinos;
     destinos.reserve(actuales.size());
     for (const Clave& clave : actuales)
@@ -258,7 +272,7 @@ void ModeloDeElementos::seguirA(std::vector<int> posiciones)
             ++fila;
             continue;
         }
-        moverFila(int(fila), int(actuales.size()));
+        moverFila(inicio + int(fila), inicio + int(actuales.size()));
         std::rotate(actuales.begin() + qsizetype(fila), actuales.begin() + qsizetype(fila) + 1, actuales.end());
     }
 
@@ -273,18 +287,19 @@ void ModeloDeElementos::seguirA(std::vector<int> posiciones)
             int fin = fila;
             while (fin < int(nuevas.size()) && !anteriores.contains(nuevas[size_t(fin)]))
                 ++fin;
-            beginInsertRows(QModelIndex(), fila, fin - 1);
+            beginInsertRows(QModelIndex(), inicio + fila, inicio + fin - 1);
             actuales.insert(actuales.begin() + fila, nuevas.begin() + fila, nuevas.begin() + fin);
-            _identificadores.insert(_identificadores.begin() + fila, identificadores.begin() + fila,
-                                    identificadores.begin() + fin);
-            _posiciones.insert(_posiciones.begin() + fila, posiciones.begin() + fila, posiciones.begin() + fin);
+            _identificadores.insert(_identificadores.begin() + inicio + fila, identificadores.begin() + inicio + fila,
+                                    identificadores.begin() + inicio + fin);
+            _posiciones.insert(_posiciones.begin() + inicio + fila, posiciones.begin() + inicio + fila,
+                               posiciones.begin() + inicio + fin);
             endInsertRows();
             fila = fin;
             continue;
         }
         const int desde = int(std::find(actuales.begin() + fila, actuales.end(), nuevas[size_t(fila)])
                               - actuales.begin());
-        moverFila(desde, fila);
+        moverFila(inicio + desde, inicio + fila);
         std::rotate(actuales.begin() + fila, actuales.begin() + desde, actuales.begin() + desde + 1);
         ++fila;
     }

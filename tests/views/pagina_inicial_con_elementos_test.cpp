@@ -339,3 +339,28 @@ TEST_F(ListaTest, ChangesAreReportedRowByRowAndTheCurrentRowFollowsItsElement)
     EXPECT_GE(movidas.count(), 1);
     EXPECT_EQ(reinicios.count(), 2);
 }
+
+// Elements that share an identifier (a vault written by hand, or merged
+// badly) are still told apart, in their order, when the list follows a change.
+TEST_F(ListaTest, RepeatedIdentifiersKeepTheirRowsInOrder)
+{
+    abrir(elementoDeEntrada("aaaaaa", "Alba") + "," + elementoDeEntrada("dobles", "Bosque") + ","
+          + elementoDeEntrada("dobles", "Cima"));
+    EstadoGeneral& estado = ventana->estadoGeneral();
+    ModeloDeElementos* modelo = lista->modelo();
+    QAbstractItemModelTester probador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    lista->lista()->setCurrentIndex(modelo->index(2));
+
+    escribirBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), claveDePrueba,
+                   R"({"elementos":[)" + elementoDeEntrada("dobles", "Bosque") + ","
+                       + elementoDeEntrada("aaaaaa", "Alba") + "," + elementoDeEntrada("dobles", "Cima") + "]}");
+    Entrada nueva = estado.nuevaEntrada();
+    nueva.titulo = QStringLiteral("Duna");
+    ASSERT_EQ(estado.guardarEntrada(nueva), std::nullopt);
+
+    QStringList titulos;
+    for (int fila = 0; fila < modelo->rowCount(); ++fila)
+        titulos.append(modelo->data(modelo->index(fila)).toString());
+    EXPECT_EQ(titulos, QStringList({"Bosque", "Alba", "Cima", "Duna"}));
+    EXPECT_EQ(modelo->data(lista->lista()->currentIndex()).toString(), QStringLiteral("Cima"));
+}
