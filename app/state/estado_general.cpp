@@ -91,7 +91,7 @@ std::optional<QString> EstadoGeneral::desbloquear(const QString& clave)
     return std::nullopt;
 }
 
-QString EstadoGeneral::_mensajeDeCambioFallido(const char* accion, const std::exception& error)
+QString EstadoGeneral::mensajeDeFallo(const char* accion, const std::exception& error)
 {
     qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion))
             + textoDeError(error);
@@ -112,7 +112,7 @@ std::optional<QString> EstadoGeneral::_cambiarBoveda(const char* accion,
             anunciarCambio();
         return std::nullopt;
     } catch (const std::exception& error) {
-        return _mensajeDeCambioFallido(accion, error);
+        return mensajeDeFallo(accion, error);
     }
 }
 
@@ -123,7 +123,7 @@ std::optional<QString> EstadoGeneral::guardarEntrada(const Entrada& entrada)
         anunciarCambio();
         return std::nullopt;
     } catch (const std::exception& error) {
-        return _mensajeDeCambioFallido("guardando entrada", error);
+        return mensajeDeFallo("guardando entrada", error);
     }
 }
 
@@ -133,7 +133,7 @@ Resultado<ResumenDeImportacion> EstadoGeneral::importar(const std::vector<Entrad
     try {
         resumen = arcavo::importar(_baseDeDatosActual, _rutaDeDirectorioDeIconos, importadas);
     } catch (const std::exception& error) {
-        return Resultado<ResumenDeImportacion>::fallo(_mensajeDeCambioFallido("importando", error));
+        return Resultado<ResumenDeImportacion>::fallo(mensajeDeFallo("importando", error));
     }
     anunciarCambio();
     return Resultado<ResumenDeImportacion>::exito(resumen);

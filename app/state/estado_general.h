@@ -100,6 +100,12 @@ public:
     // Tells every view that the state changed.
     void anunciarCambio();
 
+    // The message for an operation on the vault that failed, logged as
+    // "[5732045872] Error <accion>: <reason>": the text of an
+    // ErrorParaMostrar as it is, "[5732045872] Ocurrió un error" for anything
+    // else. The one place that tag is raised.
+    static QString mensajeDeFallo(const char* accion, const std::exception& error);
+
 signals:
     void cambio();
 
@@ -111,10 +117,6 @@ private:
     // failure is logged under accion and returned as the text the user sees.
     std::optional<QString> _cambiarBoveda(const char* accion,
                                           const std::function<bool(std::vector<Elemento>&)>& cambio);
-    // The message for a failed change of the vault, logged under accion:
-    // the text of an ErrorParaMostrar as it is, "[5732045872] Ocurrió un
-    // error" for anything else.
-    static QString _mensajeDeCambioFallido(const char* accion, const std::exception& error);
 
     std::optional<QString> _mensajeDeError;
     bool _primerUso = false;

@@ -2,8 +2,6 @@
 
 #include "cli/comandos.h"
 #include "cli/uso.h"
-#include "storage/errores.h"
-#include "storage/registro.h"
 #include "storage/texto.h"
 
 namespace arcavo::cli {
@@ -69,11 +67,8 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bo
         return fallar(fallo, lineas(error.mensaje));
     } catch (const ErrorDeUso& error) {
         return fallar(usoIncorrecto, lineas(error.mensaje) + '\n' + aUtf8(textoDeUso(error.comando)));
-    } catch (const ErrorParaMostrar& error) {
-        return fallar(fallo, lineas(error.texto()));
     } catch (const std::exception& error) {
-        qCDebug(registroArcavo).noquote() << "[5732045872] " + textoDeError(error);
-        return fallar(fallo, lineas(QStringLiteral("[5732045872] Ocurrió un error")));
+        return fallar(fallo, lineas(EstadoGeneral::mensajeDeFallo("ejecutando la orden", error)));
     }
     return {exito, std::move(contexto.salida), std::move(contexto.aviso)};
 }
