@@ -12,23 +12,30 @@ namespace arcavo {
 template <typename Resumen>
 class Resultado {
 public:
-    static Resultado exito(Resumen resumen) { return Resultado(std::move(resumen), std::nullopt); }
-    static Resultado fallo(QString mensaje) { return Resultado(std::nullopt, std::move(mensaje)); }
+    static Resultado exito(Resumen resumen)
+    {
+        Resultado resultado;
+        resultado._resumen.emplace(std::move(resumen));
+        return resultado;
+    }
+    static Resultado fallo(QString mensaje)
+    {
+        Resultado resultado;
+        resultado._mensaje = std::move(mensaje);
+        return resultado;
+    }
 
     bool correcto() const { return _resumen.has_value(); }
     // Only when correcto().
     const Resumen& resumen() const { return *_resumen; }
     // Only when not correcto().
-    const QString& mensaje() const { return *_mensaje; }
+    const QString& mensaje() const { return _mensaje; }
 
 private:
-    Resultado(std::optional<Resumen> resumen, std::optional<QString> mensaje)
-        : _resumen(std::move(resumen)), _mensaje(std::move(mensaje))
-    {
-    }
+    Resultado() = default;
 
     std::optional<Resumen> _resumen;
-    std::optional<QString> _mensaje;
+    QString _mensaje;
 };
 
 } // namespace arcavo
