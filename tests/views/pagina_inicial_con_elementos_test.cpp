@@ -13,7 +13,6 @@
 #include "views/pagina_inicial_inicializado.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -24,6 +23,11 @@
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
+// The Windows Qt is built without the model tester; there the rows are
+// still checked one by one.
+#if QT_CONFIG(itemmodeltester)
+#include <QAbstractItemModelTester>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -278,7 +282,9 @@ TEST_F(ListaTest, ChangesAreReportedRowByRowAndTheCurrentRowFollowsItsElement)
           + elementoDeEntrada("cccccc", "Cima") + "," + elementoDeEntrada("dddddd", "Duna"));
     EstadoGeneral& estado = ventana->estadoGeneral();
     ModeloDeElementos* modelo = lista->modelo();
+#if QT_CONFIG(itemmodeltester)
     QAbstractItemModelTester probador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
+#endif
     QSignalSpy reinicios(modelo, &QAbstractItemModel::modelReset);
     QSignalSpy insertadas(modelo, &QAbstractItemModel::rowsInserted);
     QSignalSpy quitadas(modelo, &QAbstractItemModel::rowsRemoved);
@@ -348,7 +354,9 @@ TEST_F(ListaTest, RepeatedIdentifiersKeepTheirRowsInOrder)
           + elementoDeEntrada("dobles", "Cima"));
     EstadoGeneral& estado = ventana->estadoGeneral();
     ModeloDeElementos* modelo = lista->modelo();
+#if QT_CONFIG(itemmodeltester)
     QAbstractItemModelTester probador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
+#endif
     lista->lista()->setCurrentIndex(modelo->index(2));
 
     escribirBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), claveDePrueba,
