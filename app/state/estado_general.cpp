@@ -47,11 +47,18 @@ void EstadoGeneral::_inicializarDirectorios()
             qCDebug(registroArcavo).noquote() << "Permisos restringidos al propietario: " + ruta;
 }
 
-std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave)
+std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave, bool reforzada)
 {
     std::optional<QString> apartada;
     try {
-        apartada = _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave);
+        std::optional<reforzado::Claves> claves;
+        if (reforzada) {
+            claves = reforzado::nuevas(clave, parametrosParaEstaMaquina());
+            // The read-back below opens the new file with the same keys.
+            _baseDeDatosActual.usarClaves(claves->copia());
+        }
+        apartada = _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave,
+                                                            std::move(claves));
     } catch (const std::exception& error) {
         // The configuration has taken back its own steps already.
         qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);
@@ -68,25 +75,6 @@ std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& c
     }
     _baseDeDatosApartada = apartada;
     _primerUso = false;
-    anunciarCambio();
-    return std::nullopt;
-}
-
-std::optional<QString> EstadoGeneral::desbloquear(const QString& clave)
-{
-    try {
-        // Exactly as typed: only the key derivation trims.
-        claveMaestra = clave;
-        _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
-    } catch (const ErrorDeClave& error) {
-        return error.texto();
-    } catch (const std::exception& error) {
-        // Told apart by kind, never by words in the text: a damaged file's
-        // own message ("... no válida: 33") is no wrong password.
-        qCDebug(registroArcavo).noquote() << "[84579436] " + textoDeError(error);
-        return QStringLiteral("[84579436] No se pudo descifrar");
-    }
-    // The start page now shows the home view.
     anunciarCambio();
     return std::nullopt;
 }

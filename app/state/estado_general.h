@@ -6,6 +6,7 @@
 // subscribe to cambio() and redraw when it fires.
 #pragma once
 
+#include "state/en_segundo_plano.h"
 #include "state/resultado.h"
 #include "storage/base_de_datos.h"
 #include "storage/configuracion.h"
@@ -45,13 +46,46 @@ public:
     // success; on failure "[579203561] Ocurrió un error inesperado.", with
     // everything the creation did taken back: the configuration lists what
     // it listed, the new file is gone and a file set aside is back.
-    [[nodiscard]] std::optional<QString> crearBaseDeDatosPrincipal(const QString& clave);
+    // With reforzada the vault is written in the reinforced format, under
+    // parameters measured on this machine (about half a second).
+    [[nodiscard]] std::optional<QString> crearBaseDeDatosPrincipal(const QString& clave, bool reforzada = false);
 
     // Makes the password, exactly as typed, the master password in use,
     // reads the vault and announces the change. Returns nothing on success;
     // "Contraseña no válida" when the password does not open the vault;
     // "[84579436] No se pudo descifrar" on any other failure to read.
+    // "Esta bóveda es de una versión más nueva de Arcavo." for a reinforced
+    // vault of a later format version.
     [[nodiscard]] std::optional<QString> desbloquear(const QString& clave);
+    // The same without blocking the caller's thread: the key derivation of a
+    // reinforced vault runs on a worker, and alTerminar gets the result here.
+    void desbloquearSinEsperar(const QString& clave, std::function<void(std::optional<QString>)> alTerminar);
+
+    // Whether the open vault is in the reinforced format.
+    bool reforzada() const { return _baseDeDatosActual.reforzada(); }
+    // Whether the home view still owes the notice that this vault uses the
+    // original cipher: set by each unlock of such a vault, cleared when the
+    // notice is dismissed or the vault is reinforced.
+    bool avisoDeCifradoOriginal() const { return _avisoDeCifradoOriginal; }
+    void descartarAvisoDeCifradoOriginal() { _avisoDeCifradoOriginal = false; }
+
+    // Rewrites the open vault in the reinforced format, under the lock and
+    // onto what the file holds now. claveActual must open the vault;
+    // nuevaClave, when not empty, becomes the master password (the caller
+    // has checked it against the password rules). Returns nothing on
+    // success; "Contraseña no válida" when claveActual is not the master
+    // password; otherwise the failure's message (mensajeDeFallo), with the
+    // file byte for byte as it was.
+    [[nodiscard]] std::optional<QString> reforzarCifrado(const QString& claveActual, const QString& nuevaClave);
+    void reforzarCifradoSinEsperar(const QString& claveActual, const QString& nuevaClave,
+                                   std::function<void(std::optional<QString>)> alTerminar);
+
+    // Makes nuevaClave the master password of the open vault, in the format
+    // it has (a reinforced vault gets a new salt and keeps its identifier).
+    // The same results as reforzarCifrado.
+    [[nodiscard]] std::optional<QString> cambiarClaveMaestra(const QString& claveActual, const QString& nuevaClave);
+    void cambiarClaveMaestraSinEsperar(const QString& claveActual, const QString& nuevaClave,
+                                       std::function<void(std::optional<QString>)> alTerminar);
 
     // The file that the last creation set aside because a vault file was
     // already at the vault's path, so the home view can name it.
@@ -110,6 +144,18 @@ signals:
     void cambio();
 
 private:
+    // Keys derived on a worker for a new cipher: those that check the
+    // password given for the open vault (reinforced vaults), and the new ones.
+    struct ClavesNuevas {
+        std::optional<reforzado::Claves> actuales;
+        std::optional<reforzado::Claves> nuevas;
+    };
+    std::function<ClavesNuevas()> _derivarClavesNuevas(const QString& claveActual, const QString& nuevaClave,
+                                                       bool reforzar) const;
+    std::optional<QString> _terminarCambioDeCifrado(const char* accion, const QString& claveActual,
+                                                    const QString& nuevaClave, Intento<ClavesNuevas>& intento);
+    std::optional<QString> _terminarDesbloqueo(const QString& clave,
+                                               Intento<std::optional<reforzado::Claves>>& intento);
     void _inicializarDirectorios();
     // One change of the vault through BaseDeDatos::aplicarCambio. cambio
     // returns whether it changed the list; the change is announced when it
@@ -120,6 +166,7 @@ private:
 
     std::optional<QString> _mensajeDeError;
     bool _primerUso = false;
+    bool _avisoDeCifradoOriginal = false;
     std::optional<QString> _baseDeDatosApartada;
     QString _rutaDeDirectorioActual;
     QString _rutaDeConfiguracion;

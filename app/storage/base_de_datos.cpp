@@ -99,11 +99,22 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
     archivos::Huella huella;
     QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING), &huella);
     QByteArray plano;
-    try {
-        plano = descifrarUtf8(claveMaestra, std::move(bytes));
-    } catch (const ErrorDeRelleno&) {
-        // A wrong key turns the last block into bytes that are not padding.
-        throw ErrorDeClave(QStringLiteral("Contraseña no válida"));
+    std::optional<reforzado::Claves> claves;
+    if (reforzado::esReforzado(bytes)) {
+        const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
+        // The keys in hand serve every save of this vault; a new salt (the
+        // password changed in another program) needs a new derivation.
+        claves = _claves && _claves->sirvenPara(cabecera) ? _claves->copia()
+                                                            : reforzado::derivar(claveMaestra, cabecera);
+        plano = reforzado::abrir(*claves, bytes, qsizetype(simdjson::SIMDJSON_PADDING));
+        claves->identificador = cabecera.identificador;
+    } else {
+        try {
+            plano = descifrarUtf8(claveMaestra, std::move(bytes));
+        } catch (const ErrorDeRelleno&) {
+            // A wrong key turns the last block into bytes that are not padding.
+            throw ErrorDeClave(QStringLiteral("Contraseña no válida"));
+        }
     }
 
     QByteArray texto = textoJsonValido(std::move(plano));
@@ -144,7 +155,34 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
         throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
 
     _huella = huella;
+    _claves = std::move(claves);
     return leidos;
+}
+
+std::optional<reforzado::Claves> BaseDeDatos::clavesPara(const QString& ruta, const QString& clave)
+{
+    const QByteArray bytes = archivos::leer(ruta);
+    if (!reforzado::esReforzado(bytes))
+        return std::nullopt;
+    return reforzado::derivar(clave, reforzado::leerCabecera(bytes));
+}
+
+std::optional<reforzado::Cabecera> BaseDeDatos::cabecera() const
+{
+    if (!_claves)
+        return std::nullopt;
+    return reforzado::Cabecera{_claves->parametros, _claves->sal, _claves->identificador};
+}
+
+bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<reforzado::Claves>& derivadas) const
+{
+    if (_claves)
+        return derivadas && _claves->parametros == derivadas->parametros && _claves->sal == derivadas->sal
+            && _claves->cabecera.igualA(derivadas->cabecera);
+    const ClaveYVector dada = claveYVector(clave);
+    const ClaveYVector maestra = claveYVector(claveMaestra);
+    return CRYPTO_memcmp(dada.clave.constData(), maestra.clave.constData(), size_t(dada.clave.size())) == 0
+        && CRYPTO_memcmp(dada.vector.constData(), maestra.vector.constData(), size_t(dada.vector.size())) == 0;
 }
 
 QByteArray BaseDeDatos::toJson() const
@@ -152,29 +190,67 @@ QByteArray BaseDeDatos::toJson() const
     return jsonDe(_elementos);
 }
 
-void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos)
+QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
 {
-    _huella = archivos::reemplazar(_ruta, cifrarUtf8(claveMaestra, jsonDe(elementos)), true);
+    return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, texto);
+}
+
+void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const Sellador& sellador)
+{
+    QByteArray texto = jsonDe(elementos);
+    struct Borrar {
+        QByteArray& bytes;
+        ~Borrar() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
+    } borrar{texto};
+    _huella = archivos::reemplazar(_ruta, sellador ? sellador(texto) : _sellar(texto), true);
 }
 
 void BaseDeDatos::guardarEnDisco()
 {
     Bloqueo bloqueo(_ruta);
-    _escribir(_elementos);
+    _escribir(_elementos, nullptr);
 }
 
 bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                                 const std::function<void(std::vector<Elemento>&)>& cambio)
 {
+    return _aplicarCambio(rutaDeDirectorioDeIconos, cambio, nullptr);
+}
+
+void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const QString& clave,
+                                 std::optional<reforzado::Claves> claves)
+{
+    _aplicarCambio(rutaDeDirectorioDeIconos, [](std::vector<Elemento>&) {}, [&](const QByteArray& texto) {
+        QByteArray bytes = claves ? reforzado::sellar(*claves, texto) : cifrarUtf8(clave, texto);
+        // What is written must open with what the user will type next time.
+        QByteArray abierto = claves ? reforzado::abrir(*claves, bytes) : descifrarUtf8(clave, bytes);
+        const bool igual = abierto == texto;
+        OPENSSL_cleanse(abierto.data(), size_t(abierto.size()));
+        if (!igual)
+            throw Error(QStringLiteral("La bóveda cifrada de nuevo no se pudo volver a abrir"));
+        return bytes;
+    });
+    _claves = std::move(claves);
+    claveMaestra = clave;
+}
+
+bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                                 const std::function<void(std::vector<Elemento>&)>& cambio, const Sellador& sellador)
+{
     Bloqueo bloqueo(_ruta);
     std::vector<Elemento> trabajo;
     bool releida = false;
     const std::optional<archivos::Huella> huellaAnterior = _huella;
+    std::optional<reforzado::Claves> clavesAnteriores = _claves ? std::optional(_claves->copia()) : std::nullopt;
+    const auto deshacer = [&] {
+        _huella = huellaAnterior;
+        _claves = std::move(clavesAnteriores);
+    };
     if (archivos::cambiado(_ruta, _huella)) {
         try {
             trabajo = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
         } catch (const std::exception& error) {
-            _huella = huellaAnterior;
+            deshacer();
             qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
             throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
                                                   "(¿se cambió la contraseña maestra?); no se guardó nada."));
@@ -189,9 +265,9 @@ bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
 
     try {
         cambio(trabajo);
-        _escribir(trabajo);
+        _escribir(trabajo, sellador);
     } catch (const std::exception& error) {
-        _huella = huellaAnterior;
+        deshacer();
         qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
         throw;
     }
@@ -264,6 +340,7 @@ void BaseDeDatos::cerrar()
     _elementos.clear();
     _elementos.shrink_to_fit();
     _huella.reset();
+    _claves.reset();
     _inicializada = false;
 }
 

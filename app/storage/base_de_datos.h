@@ -5,6 +5,7 @@
 #include "storage/aleatorio.h"
 #include "storage/archivos.h"
 #include "storage/elemento.h"
+#include "storage/formato_reforzado.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -26,10 +27,40 @@ public:
     bool inicializada() const { return _inicializada; }
 
     // Reads the file under claveMaestra the first time; later calls do nothing.
-    // Throws ErrorDeClave ("Contraseña no válida") for a wrong password, and
-    // the file, JSON or type error otherwise; a failure leaves the vault
-    // unread and unchanged.
+    // A file in the reinforced format is opened with the keys given to
+    // usarClaves when they fit its header, else with keys derived here from
+    // claveMaestra. Throws ErrorDeClave ("Contraseña no válida") for a wrong
+    // password, ErrorParaMostrar for a vault of a newer version, and the
+    // file, JSON or type error otherwise; a failure leaves the vault unread
+    // and unchanged.
     void inicializar(const QString& rutaDeDirectorioDeIconos);
+
+    // The keys of the vault file at that path for that password, derived
+    // from its header when it is in the reinforced format; nothing for the
+    // original format. The slow part of an unlock, safe on a worker thread.
+    // Throws what inicializar throws for the header.
+    static std::optional<reforzado::Claves> clavesPara(const QString& ruta, const QString& clave);
+
+    // Keys derived ahead (clavesPara), for the next read or save.
+    void usarClaves(std::optional<reforzado::Claves> claves) { _claves = std::move(claves); }
+
+    // Whether the vault is stored in the reinforced format, and its header's
+    // salt, parameters and identifier when it is.
+    bool reforzada() const { return _claves.has_value(); }
+    std::optional<reforzado::Cabecera> cabecera() const;
+    // Whether the password is the master password of the open vault: for a
+    // reinforced vault, whether the keys derived from it for this vault's
+    // header (clavesPara) are the vault's own; else whether it gives the
+    // same key as claveMaestra.
+    bool esLaClaveMaestra(const QString& clave, const std::optional<reforzado::Claves>& derivadas) const;
+
+    // Seals the vault anew, under the lock and onto what the file holds now:
+    // with the reinforced keys when given, else in the original format under
+    // the password. The new file is opened again in memory before it takes
+    // the old one's place; any failure leaves the file, the list, the keys
+    // and claveMaestra as they were. On success claveMaestra is the password.
+    void cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const QString& clave,
+                        std::optional<reforzado::Claves> claves);
 
     // The vault's plaintext: {"elementos":[...]} as compact UTF-8 JSON.
     QByteArray toJson() const;
@@ -79,7 +110,11 @@ public:
 
 private:
     std::vector<Elemento> _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
-    void _escribir(const std::vector<Elemento>& elementos);
+    using Sellador = std::function<QByteArray(const QByteArray& texto)>;
+    bool _aplicarCambio(const QString& rutaDeDirectorioDeIconos,
+                        const std::function<void(std::vector<Elemento>&)>& cambio, const Sellador& sellador);
+    void _escribir(const std::vector<Elemento>& elementos, const Sellador& sellador);
+    QByteArray _sellar(const QByteArray& texto) const;
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
     QString _ruta;
@@ -87,6 +122,8 @@ private:
     bool _inicializada = false;
     // What the file held when this object last read or wrote it.
     std::optional<archivos::Huella> _huella;
+    // The keys of a reinforced vault; none for the original format.
+    std::optional<reforzado::Claves> _claves;
 };
 
 } // namespace arcavo

@@ -105,7 +105,8 @@ void devolverApartada(const QString& rutaDeBaseDeDatosPrincipal, const std::opti
 
 std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
                                                                 const QString& rutaDeBaseDeDatosPrincipal,
-                                                                const QString& clave)
+                                                                const QString& clave,
+                                                                std::optional<reforzado::Claves> claves)
 {
     // Held from the check for an existing file to the registration, so that
     // no other program saves into the file being set aside or created.
@@ -120,7 +121,9 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
         qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + *apartado;
     }
     try {
-        BaseDeDatos(rutaDeBaseDeDatosPrincipal).guardarEnDisco();
+        BaseDeDatos nueva(rutaDeBaseDeDatosPrincipal);
+        nueva.usarClaves(std::move(claves));
+        nueva.guardarEnDisco();
     } catch (...) {
         devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
         throw;

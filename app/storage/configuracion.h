@@ -2,6 +2,8 @@
 // start-up, created when missing, and rewritten when the first vault is made.
 #pragma once
 
+#include "storage/formato_reforzado.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -32,9 +34,10 @@ public:
     // and registers it in the file at rutaDeConfiguracion, holding the vault's
     // lock. A vault file already there is first set aside under a new name,
     // never overwritten, and that name is returned; a creation that fails
-    // puts it back.
+    // puts it back. With keys the vault is written in the reinforced format.
     std::optional<QString> crearBaseDeDatosPrincipal(const QString& rutaDeConfiguracion,
-                                                     const QString& rutaDeBaseDeDatosPrincipal, const QString& clave);
+                                                     const QString& rutaDeBaseDeDatosPrincipal, const QString& clave,
+                                                     std::optional<reforzado::Claves> claves = std::nullopt);
 
     // Takes back a creation that went through but whose vault could not be
     // used: the vault leaves the list and the file at rutaDeConfiguracion,
