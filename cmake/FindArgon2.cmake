@@ -1,5 +1,7 @@
 # The reference Argon2 library (Debian's libargon2-dev, or the static build
 # that scripts/windows-deps puts under the Windows prefix), as Argon2::Argon2.
+# The cross build's find roots do not reach that prefix: scripts/build-windows
+# gives ARGON2_INCLUDE_DIR and ARGON2_LIBRARY.
 find_path(ARGON2_INCLUDE_DIR argon2.h)
 find_library(ARGON2_LIBRARY NAMES argon2 libargon2)
 
