@@ -81,7 +81,7 @@ std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& c
 
 QString EstadoGeneral::mensajeDeFallo(const char* accion, const std::exception& error)
 {
-    qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QLatin1StringView(accion))
+    qCDebug(registroArcavo).noquote() << QStringLiteral("[5732045872] Error %1: ").arg(QString::fromUtf8(accion))
             + textoDeError(error);
     // Another program holds the vault, or changed it beyond reading.
     if (auto* paraMostrar = dynamic_cast<const ErrorParaMostrar*>(&error))

@@ -31,17 +31,18 @@ QByteArray textoJsonValido(QByteArray plano)
     return plano;
 }
 
-std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos)
+std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos,
+                                    bool conservarOtros)
 {
     std::vector<Elemento> elementos;
     for (auto item : lista) {
         ondemand::object objeto = json::comoObjeto(item, "elementos");
-        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
+        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, conservarOtros}));
     }
     return elementos;
 }
 
-QByteArray jsonDe(const std::vector<Elemento>& elementos)
+QByteArray jsonDe(const std::vector<Elemento>& elementos, const QByteArray& otrosMiembros)
 {
     EscritorJson escritor;
     // Roughly what a typical entry takes, so the buffer seldom grows.
@@ -52,6 +53,7 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos)
     for (const Elemento& elemento : elementos)
         elemento.toJson(escritor);
     escritor.cerrarLista();
+    escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
     return escritor.tomarResultado();
 }
@@ -60,6 +62,7 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos)
 Elemento copiaDe(const Elemento& elemento)
 {
     Elemento otro(elemento.tipo());
+    otro.otrosMiembros = elemento.otrosMiembros;
     if (elemento.entrada)
         otro.entrada = std::make_unique<Entrada>(elemento.entrada->copia());
     if (elemento.grupoDeEntradas)
@@ -79,7 +82,7 @@ bool mismosTextos(const Entrada& a, const Entrada& b)
     return mismoTexto(a.identificador, b.identificador) && mismoTexto(a.grupo, b.grupo)
         && mismoTexto(a.titulo, b.titulo) && mismoTexto(a.nombreDeUsuario, b.nombreDeUsuario)
         && mismoTexto(a.clave, b.clave) && mismoTexto(a.correoElectronico, b.correoElectronico)
-        && mismoTexto(a.url, b.url) && mismoTexto(a.notas, b.notas)
+        && mismoTexto(a.url, b.url) && mismoTexto(a.notas, b.notas) && a.otrosMiembros == b.otrosMiembros
         && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos();
 }
 
@@ -137,15 +140,22 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
     // whole file has been read, so a failed read leaves the list as it was.
     std::vector<Elemento> leidos;
     bool hayElementos = false;
+    // The original format drops what it does not know; the reinforced one
+    // keeps it for the version that wrote it.
+    const bool conservarOtros = claves.has_value();
+    QByteArray otros;
     for (auto resultado : raiz) {
         ondemand::field campo;
         json::comprobar(std::move(resultado).get(campo));
         std::string_view clave;
         json::comprobar(campo.unescaped_key().get(clave));
-        if (clave != "elementos")
-            continue; // other members are skipped unread
+        if (clave != "elementos") {
+            if (conservarOtros)
+                json::anadirMiembro(otros, clave, campo.value());
+            continue; // else skipped unread
+        }
         ondemand::array lista = json::comoLista(campo.value(), "elementos");
-        leidos = leerElementos(lista, rutaDeDirectorioDeIconos);
+        leidos = leerElementos(lista, rutaDeDirectorioDeIconos, conservarOtros);
         hayElementos = true;
     }
     if (!hayElementos)
@@ -156,6 +166,7 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
 
     _huella = huella;
     _claves = std::move(claves);
+    _otrosMiembros = otros;
     return leidos;
 }
 
@@ -187,7 +198,7 @@ bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<ref
 
 QByteArray BaseDeDatos::toJson() const
 {
-    return jsonDe(_elementos);
+    return jsonDe(_elementos, _otrosMiembros);
 }
 
 QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
@@ -197,7 +208,8 @@ QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
 
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const Sellador& sellador)
 {
-    QByteArray texto = jsonDe(elementos);
+    // Only a reinforced vault's read fills the members of a later version.
+    QByteArray texto = jsonDe(elementos, _otrosMiembros);
     struct Borrar {
         QByteArray& bytes;
         ~Borrar() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
@@ -343,6 +355,7 @@ void BaseDeDatos::cerrar()
     _elementos.shrink_to_fit();
     _huella.reset();
     _claves.reset();
+    _otrosMiembros.clear();
     _inicializada = false;
 }
 

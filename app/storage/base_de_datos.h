@@ -124,6 +124,8 @@ private:
     std::optional<archivos::Huella> _huella;
     // The keys of a reinforced vault; none for the original format.
     std::optional<reforzado::Claves> _claves;
+    // Top-level members of a later version, from a reinforced vault.
+    QByteArray _otrosMiembros;
 };
 
 } // namespace arcavo

@@ -52,20 +52,30 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
     if (esTexto && texto == "entrada") {
         ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("entrada"), "entrada");
         Elemento elemento(ElementoInicialTipo::entrada);
-        elemento.entrada = std::make_unique<Entrada>(Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto}));
+        elemento.entrada = std::make_unique<Entrada>(
+            Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, mapa.conservarOtros}));
+        elemento._conservarOtros(mapa);
         return elemento;
     }
     if (esTexto && texto == "grupoDeEntradas") {
         ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("grupoDeEntradas"),
                                                    "grupoDeEntradas");
         Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
-        elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas::fromJson(MapaJson{objeto}));
+        elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(
+            GrupoDeEntradas::fromJson(MapaJson{objeto, mapa.conservarOtros}));
+        elemento._conservarOtros(mapa);
         return elemento;
     }
     if (!esTexto && tipo.error() != simdjson::SUCCESS)
         json::exigirErrorDeTipo(tipo.error());
     qCDebug(registroArcavo).noquote() << "[745923523] Tipo de elemento desconocido: " + textoDelTipoLeido(tipo);
     throw Error(QStringLiteral("[745923523]"));
+}
+
+void Elemento::_conservarOtros(const MapaJson& mapa)
+{
+    if (mapa.conservarOtros)
+        otrosMiembros = json::otrosMiembros(mapa.objeto, {"tipo", "entrada", "grupoDeEntradas"});
 }
 
 void Elemento::toJson(EscritorJson& escritor) const
@@ -82,6 +92,7 @@ void Elemento::toJson(EscritorJson& escritor) const
         grupoDeEntradas->toJson(escritor);
     else
         escritor.nulo();
+    escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
 }
 

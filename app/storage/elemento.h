@@ -4,6 +4,7 @@
 #include "storage/entrada.h"
 #include "storage/grupo_de_entradas.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -38,8 +39,11 @@ public:
 
     std::unique_ptr<Entrada> entrada;
     std::unique_ptr<GrupoDeEntradas> grupoDeEntradas;
+    // Members of a later version (reinforced vaults), written back unchanged.
+    QByteArray otrosMiembros;
 
 private:
+    void _conservarOtros(const MapaJson& mapa);
     ElementoInicialTipo _tipo;
 };
 

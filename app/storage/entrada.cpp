@@ -21,6 +21,10 @@ Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJso
     entrada.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
     entrada.url = json::leerTexto(mapa.objeto, "url");
     entrada.notas = json::leerTexto(mapa.objeto, "notas");
+    if (mapa.conservarOtros)
+        entrada.otrosMiembros = json::otrosMiembros(
+            mapa.objeto,
+            {"identificador", "grupo", "titulo", "nombreDeUsuario", "clave", "correoElectronico", "url", "notas"});
     return entrada;
 }
 
@@ -34,6 +38,7 @@ Entrada Entrada::copia() const
     otra.correoElectronico = correoElectronico;
     otra.url = url;
     otra.notas = notas;
+    otra.otrosMiembros = otrosMiembros;
     return otra;
 }
 
@@ -48,6 +53,7 @@ void Entrada::toJson(EscritorJson& escritor) const
     escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
     escritor.miembro(QLatin1StringView("url"), url);
     escritor.miembro(QLatin1StringView("notas"), notas);
+    escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
 }
 

@@ -3,6 +3,7 @@
 
 #include "storage/vista_de_icono.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -41,6 +42,9 @@ public:
     QString correoElectronico;
     QString url;
     QString notas;
+    // Members of a later version, as read from a reinforced vault: written
+    // back after the known ones, unchanged.
+    QByteArray otrosMiembros;
 
 private:
     friend class BaseDeDatos;

@@ -83,6 +83,15 @@ void EscritorJson::cerrar(char signo)
     _sinComa = false;
 }
 
+void EscritorJson::miembrosCrudos(const QByteArray& texto)
+{
+    if (texto.isEmpty())
+        return;
+    separar();
+    std::copy(texto.begin(), texto.end(), hueco(texto.size()));
+    _longitud += texto.size();
+}
+
 void EscritorJson::clave(QLatin1StringView nombre)
 {
     separar();

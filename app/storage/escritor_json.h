@@ -19,6 +19,9 @@ public:
     void clave(QLatin1StringView nombre);
     void texto(QStringView valor);
     void nulo();
+    // Members already written as JSON text ("a":1,"b":[2]), after the
+    // members written so far; nothing when the text is empty.
+    void miembrosCrudos(const QByteArray& texto);
 
     // A member holding a string, written in one step.
     void miembro(QLatin1StringView nombre, QStringView valor)

@@ -10,6 +10,8 @@ GrupoDeEntradas GrupoDeEntradas::fromJson(const MapaJson& mapa)
     GrupoDeEntradas grupo;
     grupo.identificador = json::leerTexto(mapa.objeto, "identificador");
     grupo.titulo = json::leerTexto(mapa.objeto, "titulo");
+    if (mapa.conservarOtros)
+        grupo.otrosMiembros = json::otrosMiembros(mapa.objeto, {"identificador", "titulo"});
     return grupo;
 }
 
@@ -18,6 +20,7 @@ void GrupoDeEntradas::toJson(EscritorJson& escritor) const
     escritor.abrirObjeto();
     escritor.miembro(QLatin1StringView("identificador"), identificador);
     escritor.miembro(QLatin1StringView("titulo"), titulo);
+    escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
 }
 

@@ -2,6 +2,7 @@
 // are kept and written back as they are.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace arcavo {
@@ -16,6 +17,8 @@ public:
 
     QString identificador;
     QString titulo;
+    // Members of a later version (reinforced vaults), written back unchanged.
+    QByteArray otrosMiembros;
 };
 
 } // namespace arcavo

@@ -1,5 +1,9 @@
 #include "storage/mapa_json.h"
 
+#include "storage/escritor_json.h"
+
+#include <algorithm>
+
 namespace arcavo::json {
 
 namespace {
@@ -66,6 +70,50 @@ QString leerTexto(ondemand::object& objeto, std::string_view clave)
         fallarPorTipo(clave, "String", nombreDeTipo(valor));
     }
     return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
+}
+
+void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor)
+{
+    std::string_view crudo;
+    ondemand::json_type tipo;
+    comprobar(valor.type().get(tipo));
+    if (tipo == ondemand::json_type::object) {
+        ondemand::object objeto;
+        comprobar(valor.get_object().get(objeto));
+        comprobar(objeto.raw_json().get(crudo));
+    } else if (tipo == ondemand::json_type::array) {
+        ondemand::array lista;
+        comprobar(valor.get_array().get(lista));
+        comprobar(lista.raw_json().get(crudo));
+    } else {
+        crudo = valor.raw_json_token();
+    }
+    // A scalar's token may carry the white space that follows it.
+    while (!crudo.empty()
+           && (crudo.back() == ' ' || crudo.back() == '\n' || crudo.back() == '\r' || crudo.back() == '\t'))
+        crudo.remove_suffix(1);
+    EscritorJson escritor;
+    escritor.texto(QString::fromUtf8(clave.data(), qsizetype(clave.size())));
+    if (!otros.isEmpty())
+        otros += ',';
+    otros += escritor.tomarResultado();
+    otros += ':';
+    otros.append(crudo.data(), qsizetype(crudo.size()));
+}
+
+QByteArray otrosMiembros(ondemand::object& objeto, std::initializer_list<std::string_view> conocidos)
+{
+    QByteArray otros;
+    comprobar(objeto.reset().error());
+    for (auto resultado : objeto) {
+        ondemand::field campo;
+        comprobar(std::move(resultado).get(campo));
+        std::string_view clave;
+        comprobar(campo.unescaped_key().get(clave));
+        if (std::find(conocidos.begin(), conocidos.end(), clave) == conocidos.end())
+            anadirMiembro(otros, clave, campo.value());
+    }
+    return otros;
 }
 
 ondemand::object objetoRaiz(ondemand::document& documento)

@@ -4,7 +4,10 @@
 
 #include "storage/errores.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <initializer_list>
 #include <simdjson.h>
 
 namespace arcavo {
@@ -14,6 +17,9 @@ namespace ondemand = simdjson::ondemand;
 // One JSON object being read.
 struct MapaJson {
     ondemand::object& objeto;
+    // Whether members this version does not know are kept to be written
+    // back (reinforced vaults: a later version's data survives a save).
+    bool conservarOtros = false;
 };
 
 namespace json {
@@ -68,6 +74,13 @@ ondemand::array comoLista(Valor&& valor, std::string_view miembro)
     }
     return lista;
 }
+
+// The object's members whose keys are not among the known ones, each as
+// "key":value with the value exactly as written, joined by commas; empty
+// when there are none. Reads the object again from its start.
+QByteArray otrosMiembros(ondemand::object& objeto, std::initializer_list<std::string_view> conocidos);
+// Appends one member, "key":value, to such a text.
+void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor);
 
 // The member's string, or ErrorDeTipo when it is missing, null or of another type.
 QString leerTexto(ondemand::object& objeto, std::string_view clave);

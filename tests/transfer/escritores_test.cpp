@@ -88,7 +88,7 @@ TEST(EscritoresTest, ExportedRowsNameGroupsByTitle)
 {
     std::vector<Elemento> elementos;
     Elemento grupo(ElementoInicialTipo::grupoDeEntradas);
-    grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas{"Gr0001", "Trabajo/Correo"});
+    grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas{"Gr0001", "Trabajo/Correo", {}});
     elementos.push_back(std::move(grupo));
     QSet<QString> enUso;
     for (const char* referencia : {"Gr0001", "", "Perdido"}) {

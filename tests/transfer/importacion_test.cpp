@@ -50,7 +50,7 @@ TEST(ImportacionTest, NewElementsGetFreeIdentifiersAndTheirGroups)
         existente.titulo = QStringLiteral("Ya estaba");
         elementos.push_back(Elemento::deEntrada(std::move(existente)));
         Elemento grupo(ElementoInicialTipo::grupoDeEntradas);
-        grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas{"BBBBBB", "Bancos"});
+        grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(GrupoDeEntradas{"BBBBBB", "Bancos", {}});
         elementos.push_back(std::move(grupo));
     }
     const std::vector<EntradaTransferida> importadas = {
