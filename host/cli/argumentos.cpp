@@ -30,7 +30,7 @@ const std::vector<Opcion> opcionesDeEntrada = {
 const std::vector<Definicion>& definiciones()
 {
     static const std::vector<Definicion> lista = {
-        {QLatin1StringView("crear"), 0, {}, {}},
+        {QLatin1StringView("crear"), 0, {}, {{QLatin1StringView("reforzada"), false}}},
         {QLatin1StringView("listar"), 0, {}, {}},
         {QLatin1StringView("mostrar"), 1, QLatin1StringView("ID"), {{QLatin1StringView("campo"), true}}},
         {QLatin1StringView("agregar"), 0, {}, opcionesDeEntrada},
@@ -39,6 +39,8 @@ const std::vector<Definicion>& definiciones()
         {QLatin1StringView("exportar"), 0, {}, {{QLatin1StringView("formato"), true}}},
         {QLatin1StringView("buscar"), 1, QLatin1StringView("TEXTO"), {}},
         {QLatin1StringView("eliminar"), 1, QLatin1StringView("ID"), {}},
+        {QLatin1StringView("reforzar"), 0, {}, {{QLatin1StringView("nueva-clave"), false}}},
+        {QLatin1StringView("cambiar-clave"), 0, {}, {}},
         {QLatin1StringView("generar"),
          0,
          {},
@@ -125,7 +127,7 @@ Orden analizarArgumentos(const QStringList& argumentos)
         if (orden.valores.contains(nombre) || orden.banderas.contains(nombre))
             throw ErrorDeUso(QStringLiteral("La opción «--%1» aparece más de una vez.").arg(nombre), orden.comando);
         if (!opcion->conValor) {
-            if (igual >= 0 && nombre == QLatin1String("clave"))
+            if (igual >= 0 && (nombre == QLatin1String("clave") || nombre == QLatin1String("nueva-clave")))
                 throw ErrorDeUso(QStringLiteral("La opción «--%1» no lleva valor: la contraseña se lee de la "
                                                 "entrada, nunca de los argumentos.")
                                      .arg(nombre),

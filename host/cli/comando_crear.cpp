@@ -1,8 +1,8 @@
-// crear: the first vault, with the first-use checks and messages.
+// crear: the first vault, with the first-use checks and messages; with
+// --reforzada in the reinforced format.
+#include "cli/clave_maestra_nueva.h"
 #include "cli/comandos.h"
 #include "cli/consola.h"
-#include "cli/secretos.h"
-#include "state/validaciones.h"
 #include "storage/texto.h"
 
 #include <QFileInfo>
@@ -22,17 +22,9 @@ void crear(Contexto& contexto)
         throw Fallo(QStringLiteral("Ya existe el archivo de base de datos %1; no se crea otra.")
                         .arg(estado.rutaDeBaseDeDatosPrincipal()));
 
-    const std::optional<QString> clave = contexto.secretos.leer(QStringLiteral("Establezca una contraseña maestra: "));
-    if (!clave)
-        throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
-    const std::optional<QString> repetida = contexto.secretos.leer(
-        QStringLiteral("Escriba nuevamente la contraseña maestra: "));
-    if (!repetida)
-        throw Fallo(QStringLiteral("No se leyó la repetición de la contraseña maestra."));
-    if (const std::optional<QString> mensaje = validarClavesDePrimerUso(*clave, *repetida))
-        throw Fallo(*mensaje);
-
-    if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(*clave))
+    const QString clave = leerClaveMaestraDePrimerUso(contexto.secretos);
+    const bool reforzada = contexto.orden.bandera(QStringLiteral("reforzada"));
+    if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(clave, reforzada))
         throw Fallo(*mensaje);
     contexto.salida += aUtf8(QStringLiteral("Base de datos creada: %1\n").arg(estado.rutaDeBaseDeDatosPrincipal()));
 }

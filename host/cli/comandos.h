@@ -24,6 +24,10 @@ public:
     // The core with a readable vault: start-up checked, a vault registered,
     // and the master password asked for and tried.
     EstadoGeneral& estadoDesbloqueado();
+    // The same for a command that hands the master password to the core
+    // again (a change of cipher or of password): asked for with that prompt,
+    // it is given back once it has opened the vault.
+    QString claveMaestraComprobada(const QString& indicacion);
     // The session, if the command started one.
     Sesion* sesionIniciada() { return _sesion.get(); }
 
@@ -42,6 +46,8 @@ private:
 };
 
 void crear(Contexto& contexto);
+void reforzar(Contexto& contexto);
+void cambiarClave(Contexto& contexto);
 void listar(Contexto& contexto);
 void mostrar(Contexto& contexto);
 void agregar(Contexto& contexto);

@@ -17,11 +17,16 @@ Sesion& Contexto::sesion()
 
 EstadoGeneral& Contexto::estadoDesbloqueado()
 {
+    (void)claveMaestraComprobada(QStringLiteral("Contraseña de descifrado: "));
+    return _sesion->estado();
+}
+
+QString Contexto::claveMaestraComprobada(const QString& indicacion)
+{
     Sesion& actual = sesion();
     actual.comprobarArranque();
     actual.exigirBovedaRegistrada();
-    actual.desbloquear(secretos);
-    return actual.estado();
+    return actual.desbloquear(secretos, indicacion);
 }
 
 } // namespace arcavo::cli

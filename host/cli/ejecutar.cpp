@@ -35,6 +35,10 @@ void despachar(Contexto& contexto)
         buscar(contexto);
     else if (comando == QLatin1String("eliminar"))
         eliminar(contexto);
+    else if (comando == QLatin1String("reforzar"))
+        reforzar(contexto);
+    else if (comando == QLatin1String("cambiar-clave"))
+        cambiarClave(contexto);
     else if (comando == QLatin1String("generar"))
         generar(contexto);
     else

@@ -33,9 +33,9 @@ void Sesion::exigirBovedaRegistrada() const
                                    "Créela con «arcavo-cli crear»."));
 }
 
-void Sesion::desbloquear(FuenteDeSecretos& secretos)
+QString Sesion::desbloquear(FuenteDeSecretos& secretos, const QString& indicacion)
 {
-    const std::optional<QString> clave = secretos.leer(QStringLiteral("Contraseña de descifrado: "));
+    const std::optional<QString> clave = secretos.leer(indicacion);
     if (!clave)
         throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
     // A vault file that is not there needs no lock: its read fails anyway.
@@ -48,6 +48,7 @@ void Sesion::desbloquear(FuenteDeSecretos& secretos)
     prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
     if (const std::optional<QString> mensaje = _estado->desbloquear(*clave))
         throw Fallo(*mensaje);
+    return *clave;
 }
 
 void Sesion::deshacerArranque()

@@ -10,31 +10,39 @@ Trabaja con la base de datos de Arcavo de la carpeta «datos» del directorio
 actual: la misma que abre el programa de escritorio iniciado en ese directorio.
 
 Órdenes:
-  crear      Crea la base de datos cifrada y la registra (primer uso).
-  listar     Muestra cada elemento: posición, identificador, tipo y título.
-  mostrar    Muestra los campos de una entrada, o uno solo.
-  agregar    Agrega una entrada nueva.
-  editar     Cambia los campos indicados de una entrada.
-  importar   Agrega las entradas de una exportación de otro programa.
-  exportar   Escribe todas las entradas en CSV o JSON, sin cifrar.
-  buscar     Muestra, como listar, los elementos que coinciden con un texto.
-  eliminar   Elimina una entrada.
-  generar    Escribe una contraseña nueva (no necesita base de datos).
+  crear          Crea la base de datos cifrada y la registra (primer uso).
+  listar         Muestra cada elemento: posición, identificador, tipo y título.
+  mostrar        Muestra los campos de una entrada, o uno solo.
+  agregar        Agrega una entrada nueva.
+  editar         Cambia los campos indicados de una entrada.
+  importar       Agrega las entradas de una exportación de otro programa.
+  exportar       Escribe todas las entradas en CSV o JSON, sin cifrar.
+  buscar         Muestra, como listar, los elementos que coinciden con un texto.
+  eliminar       Elimina una entrada.
+  reforzar       Vuelve a cifrar la base de datos con el cifrado reforzado.
+  cambiar-clave  Cambia la contraseña maestra.
+  generar        Escribe una contraseña nueva (no necesita base de datos).
 
 Las contraseñas nunca van en los argumentos. En un terminal se piden sin eco;
 si la entrada estándar no es un terminal, la contraseña maestra es su primera
-línea y la contraseña de una entrada (--clave) la siguiente.
+línea y la contraseña de una entrada (--clave) la siguiente. Una contraseña
+maestra nueva (crear, reforzar --nueva-clave, cambiar-clave) se escribe dos
+veces, en líneas seguidas.
 
 Códigos de salida: 0 éxito, 1 error, 2 uso incorrecto.
 «arcavo-cli ORDEN --help» explica cada orden.
 )";
 
-const char* const crear = R"(Uso: arcavo-cli crear
+const char* const crear = R"(Uso: arcavo-cli crear [--reforzada]
 
 Crea la base de datos cifrada en «datos/principal.arcbd» y la registra en
 «datos/arcavo.arccf». Pide la contraseña maestra dos veces (sin entrada de
 terminal: primera línea la contraseña, segunda la repetición). Debe tener al
 menos 8 caracteres sin contar los espacios de los extremos.
+
+  --reforzada  Usa el cifrado reforzado (Argon2id y AES-256-GCM; véase
+               «arcavo-cli reforzar --help»). Sin esta opción se usa el
+               cifrado original, que «arcavo-cli reforzar» cambia después.
 
 No hace nada si ya hay una base de datos registrada o si ya existe el archivo.
 )";
@@ -120,6 +128,33 @@ Elimina la entrada ID (identificador o posición en «arcavo-cli listar») y
 guarda la base de datos.
 )";
 
+const char* const reforzar = R"(Uso: arcavo-cli reforzar [--nueva-clave]
+
+Vuelve a cifrar la base de datos con el cifrado reforzado: la contraseña
+maestra pasa por Argon2id, con 64 MiB de memoria y las pasadas que tardan
+medio segundo en este equipo, y el contenido se cifra con AES-256-GCM. Adivinar
+la contraseña cuesta así mucho más; a cambio, cada apertura tarda ese medio
+segundo. Pide la contraseña maestra actual (sin terminal: la primera línea).
+
+  --nueva-clave  Cambia también la contraseña maestra: pide la nueva dos veces
+                 (sin terminal: las dos líneas siguientes), con las reglas de
+                 «arcavo-cli crear».
+
+Si algo falla, el archivo queda byte a byte como estaba. Si la base de datos
+ya usa el cifrado reforzado, lo dice y termina con éxito sin cambiar nada;
+con --nueva-clave termina entonces con error (código 1) sin cambiar nada: la
+contraseña de una base de datos reforzada se cambia con
+«arcavo-cli cambiar-clave».
+)";
+
+const char* const cambiarClave = R"(Uso: arcavo-cli cambiar-clave
+
+Cambia la contraseña maestra. Pide la actual y después la nueva dos veces
+(sin terminal: una por línea, en ese orden); la nueva sigue las reglas de
+«arcavo-cli crear». La base de datos conserva su cifrado, original o
+reforzado. Si algo falla, el archivo queda byte a byte como estaba.
+)";
+
 const char* const generar = R"(Uso: arcavo-cli generar [--longitud N] [--sin-simbolos]
 
 Escribe una contraseña nueva: letras, cifras y símbolos elegidos al azar con
@@ -151,6 +186,10 @@ QString textoDeUso(const QString& comando)
         return QString::fromUtf8(buscar);
     if (comando == QLatin1String("eliminar"))
         return QString::fromUtf8(eliminar);
+    if (comando == QLatin1String("reforzar"))
+        return QString::fromUtf8(reforzar);
+    if (comando == QLatin1String("cambiar-clave"))
+        return QString::fromUtf8(cambiarClave);
     if (comando == QLatin1String("generar"))
         return QString::fromUtf8(generar);
     return QString::fromUtf8(general);

@@ -459,6 +459,10 @@ TEST_F(CliTest, UsageErrorsTouchNothing)
          "La opción «--notas» aparece más de una vez.",
          "Uso: arcavo-cli editar"},
         {"nothing to change", {"editar", id}, "Indique al menos un campo que cambiar.", "Uso: arcavo-cli editar"},
+        {"new master password as an argument",
+         {"reforzar", "--nueva-clave=secreta"},
+         "La opción «--nueva-clave» no lleva valor: la contraseña se lee de la entrada, nunca de los argumentos.",
+         "Uso: arcavo-cli reforzar"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -477,7 +481,9 @@ TEST_F(CliTest, HelpOnEveryCommand)
         QByteArray uso;
     } casos[] = {
         {{"--help"}, "Uso: arcavo-cli ORDEN"},
-        {{"crear", "--help"}, "Uso: arcavo-cli crear\n"},
+        {{"crear", "--help"}, "Uso: arcavo-cli crear [--reforzada]\n"},
+        {{"reforzar", "--nueva-clave", "--help"}, "Uso: arcavo-cli reforzar [--nueva-clave]\n"},
+        {{"cambiar-clave", "-h"}, "Uso: arcavo-cli cambiar-clave\n"},
         {{"listar", "-h"}, "Uso: arcavo-cli listar\n"},
         {{"mostrar", "--help"}, "Uso: arcavo-cli mostrar ID"},
         {{"agregar", "--titulo", "x", "--help"}, "Uso: arcavo-cli agregar --titulo T"},

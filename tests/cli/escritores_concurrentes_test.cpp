@@ -90,6 +90,53 @@ TEST_F(EscritoresConcurrentesTest, TenCliWritersStartedTogetherLoseNothing)
     EXPECT_EQ(guardados.join(u'|').toStdString(), esperados.join(u'|').toStdString());
 }
 
+TEST_F(EscritoresConcurrentesTest, ReinforcingWhileAnotherProcessAddsLosesNothing)
+{
+    // A script adds entries, one arcavo-cli after another, until told to
+    // stop, and prints the number of each one with how it ended.
+    escribirArchivo(dir.ruta(QStringLiteral("clave.txt")), maestra + '\n');
+    QProcess escritor;
+    escritor.setWorkingDirectory(dir.ruta());
+    escritor.start(QStringLiteral("/bin/bash"),
+                   {"-c",
+                    R"(i=0
+                       while [ ! -e parar ]; do
+                         i=$((i + 1))
+                         if "$1" agregar --titulo "Escrita $i" < clave.txt > /dev/null; then
+                           echo "ok $i"
+                         else
+                           echo "fallo $i"
+                         fi
+                       done)",
+                    "escritor", QStringLiteral(ARCAVO_CLI)});
+    ASSERT_TRUE(escritor.waitForStarted(10000));
+    QByteArray informe;
+    auto esperarExitos = [&](qsizetype cuantos) {
+        while (informe.count("ok ") < cuantos && escritor.waitForReadyRead(30000))
+            informe += escritor.readAllStandardOutput();
+        return informe.count("ok ") >= cuantos;
+    };
+
+    // The writer is under way before the rewrite and goes on after it, on the
+    // reinforced file under the same password.
+    ASSERT_TRUE(esperarExitos(1)) << escritor.readAllStandardError().toStdString();
+    const SalidaDeCli reforzada = ejecutarCli(dir.ruta(), {"reforzar"}, maestra + '\n');
+    EXPECT_EQ(reforzada.codigo, 0) << reforzada.error.toStdString();
+    const qsizetype hastaAhora = (informe += escritor.readAllStandardOutput()).count("ok ");
+    EXPECT_TRUE(esperarExitos(hastaAhora + 1)) << escritor.readAllStandardError().toStdString();
+    escribirArchivo(dir.ruta(QStringLiteral("parar")), {});
+    ASSERT_TRUE(escritor.waitForFinished(60000));
+    informe += escritor.readAllStandardOutput();
+
+    EXPECT_FALSE(informe.contains("fallo")) << informe.toStdString() << escritor.readAllStandardError().toStdString();
+    QStringList escritas;
+    for (const QByteArray& linea : informe.split('\n'))
+        if (linea.startsWith("ok "))
+            escritas.append(QStringLiteral("Escrita ") + QString::fromUtf8(linea.mid(3)));
+    EXPECT_TRUE(leerArchivo(rutaBoveda())->startsWith("\x89\x41\x52\x43\x42\x44\x0D\x0A"));
+    EXPECT_EQ(titulos().join(u'|').toStdString(), escritas.join(u'|').toStdString());
+}
+
 TEST_F(EscritoresConcurrentesTest, DesktopSaveLandsOnWhatTheCliSavedMeanwhile)
 {
     std::unique_ptr<EstadoGeneral> estado = escritorio();

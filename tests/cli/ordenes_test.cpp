@@ -5,6 +5,7 @@
 #include "cli/secretos.h"
 #include "directorio_temporal.h"
 #include "registro_capturado.h"
+#include "storage/derivacion.h"
 #include "storage/generador_de_claves.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ Resultado ordenar(const QStringList& argumentos, QByteArray entrada)
     std::fclose(flujo);
     return resultado;
 }
+
+// While it lives, new reinforced keys take Argon2's smallest allowed cost:
+// the fault under test is the write, not the derivation.
+struct DerivacionBarata {
+    DerivacionBarata() { arcavo::pruebas::fijarParametrosNuevos(ParametrosArgon2{19 * 1024, 1, 1}); }
+    ~DerivacionBarata() { arcavo::pruebas::fijarParametrosNuevos(std::nullopt); }
+};
 
 class OrdenesTest : public ::testing::Test {
 protected:
@@ -91,6 +99,37 @@ TEST_F(OrdenesTest, FailedSaveLeavesTheVaultAsItWas)
     }
     EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error guardando entrada: ")));
     for (const char* secreto : {"clave-guardada", "otra-clave-nueva", "clave maestra de prueba"})
+        EXPECT_FALSE(registro.contiene(QString::fromUtf8(secreto))) << registro.todo().toStdString();
+}
+
+TEST_F(OrdenesTest, FailedCipherChangeLeavesTheVaultAsItWas)
+{
+    DerivacionBarata barata;
+    ASSERT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    ASSERT_EQ(ordenar({"agregar", "--titulo", "Antes", "--clave"}, maestra + "\nclave-guardada\n").codigo, 0);
+    const QByteArray conNueva = maestra + "\notra-maestra-nueva\notra-maestra-nueva\n";
+    auto fallaSinCambiarNada = [&](const QStringList& orden, const QByteArray& entrada) {
+        SCOPED_TRACE(orden.join(' ').toStdString());
+        const QByteArray boveda = archivo("datos/principal.arcbd");
+        {
+            EscriturasQueFallan fallo(0);
+            const Resultado resultado = ordenar(orden, entrada);
+            EXPECT_EQ(resultado.codigo, 1);
+            EXPECT_EQ(resultado.error, "[5732045872] Ocurrió un error\n");
+            EXPECT_EQ(resultado.salida, "");
+        }
+        EXPECT_EQ(archivo("datos/principal.arcbd"), boveda);
+        EXPECT_EQ(ordenar({"mostrar", "1", "--campo", "clave"}, maestra + '\n').salida, "clave-guardada");
+    };
+    fallaSinCambiarNada({"reforzar"}, maestra + '\n');
+    fallaSinCambiarNada({"reforzar", "--nueva-clave"}, conNueva);
+    fallaSinCambiarNada({"cambiar-clave"}, conNueva);
+    ASSERT_EQ(ordenar({"reforzar"}, maestra + '\n').codigo, 0);
+    fallaSinCambiarNada({"cambiar-clave"}, conNueva);
+
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error reforzando el cifrado: ")));
+    EXPECT_TRUE(registro.contiene(QStringLiteral("[5732045872] Error cambiando la contrase")));
+    for (const char* secreto : {"clave-guardada", "otra-maestra-nueva", "clave maestra de prueba"})
         EXPECT_FALSE(registro.contiene(QString::fromUtf8(secreto))) << registro.todo().toStdString();
 }
 

@@ -59,6 +59,23 @@ TEST(CliEnTerminalTest, PasswordsAreTypedWithoutEcho)
     EXPECT_FALSE(mostrar.pantalla().contains(maestra));
 }
 
+TEST(CliEnTerminalTest, MasterPasswordChangeAsksInOrderWithoutEcho)
+{
+    DirectorioTemporal dir;
+    ASSERT_EQ(ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    const QByteArray nueva = "nueva-maestra-tecleada";
+    {
+        CliEnTerminal cambiar({"cambiar-clave"});
+        responder(cambiar, "Contraseña maestra actual: ", maestra);
+        responder(cambiar, "Nueva contraseña maestra: ", nueva);
+        responder(cambiar, "Escriba nuevamente la nueva contraseña maestra: ", nueva);
+        EXPECT_EQ(cambiar.terminar(), 0) << cambiar.pantalla().toStdString();
+        EXPECT_TRUE(cambiar.pantalla().contains("Contraseña maestra cambiada.")) << cambiar.pantalla().toStdString();
+        EXPECT_FALSE(cambiar.pantalla().contains("tecleada")) << cambiar.pantalla().toStdString();
+    }
+    EXPECT_EQ(ejecutarCli(dir.ruta(), {"listar"}, nueva + '\n').codigo, 0);
+}
+
 TEST(CliEnTerminalTest, WaitingForAPasswordTheProgramCannotLeaveACoreFile)
 {
     DirectorioTemporal dir;
