@@ -114,7 +114,7 @@ TEST_F(LectorIndependienteTest, ReadsEverySaveOfAReinforcedVault)
     ASSERT_FALSE(estado.crearBaseDeDatosPrincipal(clave, true));
     const QString ruta = estado.rutaDeBaseDeDatosPrincipal();
 
-    // A group the program keeps but never makes, and an entry inside it.
+    // A group, as an import makes them, and an entry inside it.
     const QString grupo = QStringLiteral("grupoÑ1");
     estado.baseDeDatosActual().aplicarCambio(estado.rutaDeDirectorioDeIconos(), [&](std::vector<Elemento>& elementos) {
         Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
