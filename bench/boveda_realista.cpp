@@ -22,9 +22,7 @@ QString textoAleatorio(std::mt19937& generador, int longitud, const QString& alf
     return texto;
 }
 
-} // namespace
-
-void escribirBovedaRealista(const QString& ruta, int n)
+QByteArray textoRealista(const QString& ruta, int n)
 {
     const QString rutaIconos = QStringLiteral("/tmp/icn");
     std::mt19937 generador(n);
@@ -50,9 +48,26 @@ void escribirBovedaRealista(const QString& ruta, int n)
     }
     escritor.cerrarLista();
     escritor.cerrarObjeto();
+    return escritor.tomarResultado();
+}
+
+void escribir(const QString& ruta, const QByteArray& bytes)
+{
     QFile archivo(ruta);
     archivo.open(QIODevice::WriteOnly);
-    archivo.write(cifrarUtf8(claveMaestra, escritor.tomarResultado()));
+    archivo.write(bytes);
+}
+
+} // namespace
+
+void escribirBovedaRealista(const QString& ruta, int n)
+{
+    escribir(ruta, cifrarUtf8(claveMaestra, textoRealista(ruta, n)));
+}
+
+void escribirBovedaRealista(const QString& ruta, int n, const reforzado::Claves& claves)
+{
+    escribir(ruta, reforzado::sellar(claves, textoRealista(ruta, n)));
 }
 
 } // namespace arcavo::bench

@@ -3,6 +3,8 @@
 // entry; about 300 bytes of JSON per entry.
 #pragma once
 
+#include "storage/formato_reforzado.h"
+
 #include <QString>
 
 namespace arcavo::bench {
@@ -10,5 +12,7 @@ namespace arcavo::bench {
 // Writes a vault of n entries at the path, encrypted under claveMaestra.
 // The same n always gives the same content.
 void escribirBovedaRealista(const QString& ruta, int n);
+// The same content in the reinforced format, sealed with those keys.
+void escribirBovedaRealista(const QString& ruta, int n, const reforzado::Claves& claves);
 
 } // namespace arcavo::bench
