@@ -4,6 +4,7 @@
 #include "directorio_temporal.h"
 #include "state/estado_general.h"
 #include "storage/derivacion.h"
+#include "storage/formato_reforzado.h"
 
 #include <QtEndian>
 
@@ -233,6 +234,42 @@ TEST_F(CifradoReforzadoTest, ChangingThePasswordOfEitherFormat)
         ASSERT_EQ(estado.desbloquear(otraClave), std::nullopt);
         EXPECT_EQ(titulos(estado).size(), 2);
     }
+}
+
+TEST_F(CifradoReforzadoTest, MembersOfALaterVersionSurviveASave)
+{
+    const QByteArray escrito =
+        R"({"version":{"n":3},"elementos":[{"tipo":"entrada","entrada":{"identificador":"E1","grupo":"",)"
+        R"("titulo":"Uno","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":"",)"
+        R"("totp":"JBSWY3DP","\u00f1":[1, 2.5e3,null]},"grupoDeEntradas":null,"modificado":1700000000},)"
+        R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"G","titulo":"T","color":"#fff"}}],)"
+        R"("historial":[]})";
+    const reforzado::Claves claves = reforzado::nuevas(clave, ParametrosArgon2{19456, 1, 1});
+    escribirArchivo(boveda(), reforzado::sellar(claves, escrito));
+
+    EstadoGeneral estado;
+    ASSERT_EQ(estado.desbloquear(clave), std::nullopt);
+    Entrada editada = estado.baseDeDatosActual().elementos().front().entrada->copia();
+    editada.titulo = QStringLiteral("Uno editado");
+    ASSERT_EQ(estado.guardarEntrada(editada), std::nullopt);
+    Entrada nueva = estado.nuevaEntrada();
+    nueva.titulo = QStringLiteral("Nueva");
+    ASSERT_EQ(estado.guardarEntrada(nueva), std::nullopt);
+
+    // Each object's unknown members follow its known ones, their values as
+    // they were written (keys are escaped again, "\u00f1" as "ñ"); the new
+    // entry has none.
+    const QByteArray guardado = reforzado::abrir(claves, bytes());
+    EXPECT_EQ(
+        guardado,
+        R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"E1","grupo":"",)"
+        R"("titulo":"Uno editado","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":"",)"
+        R"("totp":"JBSWY3DP","ñ":[1, 2.5e3,null]},"grupoDeEntradas":null,"modificado":1700000000},)"
+        R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"G","titulo":"T","color":"#fff"}},)"
+        R"({"tipo":"entrada","entrada":{"identificador":")"
+            + nueva.identificador.toUtf8()
+            + R"(","grupo":"","titulo":"Nueva","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""},"grupoDeEntradas":null}],)"
+              R"("version":{"n":3},"historial":[]})");
 }
 
 } // namespace
