@@ -55,9 +55,13 @@ EstadoGeneral::_derivarClavesNuevas(const QString& claveActual, const QString& n
 {
     // Only what the worker needs is copied: the header, never the vault.
     const std::optional<reforzado::Cabecera> cabecera = _baseDeDatosActual.cabecera();
-    return [cabecera, claveActual, nuevaClave, reforzar] {
+    // The password the vault was opened with needs no derivation to be
+    // recognised; another text (the same one with other spaces around it)
+    // is checked by its keys.
+    const bool comprobarConClaves = cabecera && !_baseDeDatosActual.esLaClaveMaestra(claveActual, std::nullopt);
+    return [cabecera, claveActual, nuevaClave, reforzar, comprobarConClaves] {
         ClavesNuevas claves;
-        if (cabecera)
+        if (comprobarConClaves)
             claves.actuales = reforzado::derivar(claveActual, *cabecera);
         const QString clave = nuevaClave.isEmpty() ? claveActual : nuevaClave;
         if (reforzar)
@@ -74,6 +78,8 @@ std::optional<QString> EstadoGeneral::_terminarCambioDeCifrado(const char* accio
 {
     try {
         ClavesNuevas& claves = intento.obtener();
+        if (!_baseDeDatosActual.inicializada())
+            throw Error(QStringLiteral("No hay una bóveda abierta"));
         if (!_baseDeDatosActual.esLaClaveMaestra(claveActual, claves.actuales))
             return QStringLiteral("Contraseña no válida");
         _baseDeDatosActual.cambiarCifrado(_rutaDeDirectorioDeIconos, nuevaClave.isEmpty() ? claveActual : nuevaClave,

@@ -187,9 +187,12 @@ std::optional<reforzado::Cabecera> BaseDeDatos::cabecera() const
 
 bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<reforzado::Claves>& derivadas) const
 {
-    if (_claves)
-        return derivadas && _claves->parametros == derivadas->parametros && _claves->sal == derivadas->sal
+    if (_claves && derivadas)
+        return _claves->parametros == derivadas->parametros && _claves->sal == derivadas->sal
             && _claves->cabecera.igualA(derivadas->cabecera);
+    if (_claves)
+        return clave.size() == claveMaestra.size()
+            && CRYPTO_memcmp(clave.constData(), claveMaestra.constData(), size_t(clave.size()) * sizeof(QChar)) == 0;
     const ClaveYVector dada = claveYVector(clave);
     const ClaveYVector maestra = claveYVector(claveMaestra);
     return CRYPTO_memcmp(dada.clave.constData(), maestra.clave.constData(), size_t(dada.clave.size())) == 0

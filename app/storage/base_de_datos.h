@@ -50,8 +50,9 @@ public:
     std::optional<reforzado::Cabecera> cabecera() const;
     // Whether the password is the master password of the open vault: for a
     // reinforced vault, whether the keys derived from it for this vault's
-    // header (clavesPara) are the vault's own; else whether it gives the
-    // same key as claveMaestra.
+    // header are the vault's own, or without them whether it is exactly the
+    // text the vault was opened with (claveMaestra); for the original format
+    // whether it gives the same key as claveMaestra.
     bool esLaClaveMaestra(const QString& clave, const std::optional<reforzado::Claves>& derivadas) const;
 
     // Seals the vault anew, under the lock and onto what the file holds now:

@@ -222,7 +222,8 @@ TEST_F(CifradoReforzadoTest, ChangingThePasswordOfEitherFormat)
         EXPECT_EQ(estado.cambiarClaveMaestra(malaClave, otraClave), QStringLiteral("Contraseña no válida"));
         EXPECT_EQ(*leerArchivo(propio.ruta(QStringLiteral("datos/principal.arcbd"))), antes);
 
-        ASSERT_EQ(estado.cambiarClaveMaestra(clave, otraClave), std::nullopt);
+        // The same password without its surrounding spaces is the same key.
+        ASSERT_EQ(estado.cambiarClaveMaestra(clave.trimmed(), otraClave), std::nullopt);
         const QByteArray despues = *leerArchivo(propio.ruta(QStringLiteral("datos/principal.arcbd")));
         EXPECT_EQ(estado.reforzada(), reforzada) << "the format stays";
         if (reforzada) {
