@@ -97,11 +97,10 @@ std::optional<QString> EstadoGeneral::reforzarCifrado(const QString& claveActual
 void EstadoGeneral::reforzarCifradoSinEsperar(const QString& claveActual, const QString& nuevaClave,
                                               std::function<void(std::optional<QString>)> alTerminar)
 {
-    enSegundoPlano<ClavesNuevas>(this, _derivarClavesNuevas(claveActual, nuevaClave, true),
-                                 [=, this](Intento<ClavesNuevas>& intento) {
-                                     alTerminar(_terminarCambioDeCifrado("reforzando el cifrado", claveActual,
-                                                                         nuevaClave, intento));
-                                 });
+    enSegundoPlano<ClavesNuevas>(
+        this, _derivarClavesNuevas(claveActual, nuevaClave, true), [=, this](Intento<ClavesNuevas>& intento) {
+            alTerminar(_terminarCambioDeCifrado("reforzando el cifrado", claveActual, nuevaClave, intento));
+        });
 }
 
 std::optional<QString> EstadoGeneral::cambiarClaveMaestra(const QString& claveActual, const QString& nuevaClave)
@@ -114,11 +113,10 @@ std::optional<QString> EstadoGeneral::cambiarClaveMaestra(const QString& claveAc
 void EstadoGeneral::cambiarClaveMaestraSinEsperar(const QString& claveActual, const QString& nuevaClave,
                                                   std::function<void(std::optional<QString>)> alTerminar)
 {
-    enSegundoPlano<ClavesNuevas>(this, _derivarClavesNuevas(claveActual, nuevaClave, false),
-                                 [=, this](Intento<ClavesNuevas>& intento) {
-                                     alTerminar(_terminarCambioDeCifrado("cambiando la contraseña maestra",
-                                                                         claveActual, nuevaClave, intento));
-                                 });
+    enSegundoPlano<ClavesNuevas>(
+        this, _derivarClavesNuevas(claveActual, nuevaClave, false), [=, this](Intento<ClavesNuevas>& intento) {
+            alTerminar(_terminarCambioDeCifrado("cambiando la contraseña maestra", claveActual, nuevaClave, intento));
+        });
 }
 
 } // namespace arcavo

@@ -45,7 +45,8 @@ template <typename T, typename Trabajo, typename AlTerminar>
 void enSegundoPlano(QObject* contexto, Trabajo trabajo, AlTerminar alTerminar)
 {
     auto intento = std::make_shared<Intento<T>>();
-    QThread* hilo = QThread::create([intento, trabajo = std::move(trabajo)]() mutable { *intento = intentar<T>(trabajo); });
+    QThread* hilo = QThread::create(
+        [intento, trabajo = std::move(trabajo)]() mutable { *intento = intentar<T>(trabajo); });
     QObject::connect(hilo, &QThread::finished, contexto,
                      [intento, alTerminar = std::move(alTerminar)]() mutable { alTerminar(*intento); });
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);

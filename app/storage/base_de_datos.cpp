@@ -105,7 +105,7 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
         // The keys in hand serve every save of this vault; a new salt (the
         // password changed in another program) needs a new derivation.
         claves = _claves && _claves->sirvenPara(cabecera) ? _claves->copia()
-                                                            : reforzado::derivar(claveMaestra, cabecera);
+                                                          : reforzado::derivar(claveMaestra, cabecera);
         plano = reforzado::abrir(*claves, bytes, qsizetype(simdjson::SIMDJSON_PADDING));
         claves->identificador = cabecera.identificador;
     } else {
@@ -220,16 +220,18 @@ bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
 void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const QString& clave,
                                  std::optional<reforzado::Claves> claves)
 {
-    _aplicarCambio(rutaDeDirectorioDeIconos, [](std::vector<Elemento>&) {}, [&](const QByteArray& texto) {
-        QByteArray bytes = claves ? reforzado::sellar(*claves, texto) : cifrarUtf8(clave, texto);
-        // What is written must open with what the user will type next time.
-        QByteArray abierto = claves ? reforzado::abrir(*claves, bytes) : descifrarUtf8(clave, bytes);
-        const bool igual = abierto == texto;
-        OPENSSL_cleanse(abierto.data(), size_t(abierto.size()));
-        if (!igual)
-            throw Error(QStringLiteral("La bóveda cifrada de nuevo no se pudo volver a abrir"));
-        return bytes;
-    });
+    _aplicarCambio(
+        rutaDeDirectorioDeIconos, [](std::vector<Elemento>&) {},
+        [&](const QByteArray& texto) {
+            QByteArray bytes = claves ? reforzado::sellar(*claves, texto) : cifrarUtf8(clave, texto);
+            // What is written must open with what the user will type next time.
+            QByteArray abierto = claves ? reforzado::abrir(*claves, bytes) : descifrarUtf8(clave, bytes);
+            const bool igual = abierto == texto;
+            OPENSSL_cleanse(abierto.data(), size_t(abierto.size()));
+            if (!igual)
+                throw Error(QStringLiteral("La bóveda cifrada de nuevo no se pudo volver a abrir"));
+            return bytes;
+        });
     _claves = std::move(claves);
     claveMaestra = clave;
 }

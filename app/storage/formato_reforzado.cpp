@@ -14,7 +14,8 @@ namespace arcavo::reforzado {
 
 namespace {
 
-constexpr char magia[] = "\x89" "ARCBD\r\n";
+constexpr char magia[] = "\x89"
+                         "ARCBD\r\n";
 constexpr qsizetype longitudDeMagia = 8;
 constexpr quint16 version = 2;
 constexpr quint8 derivacionArgon2id = 1;
@@ -116,7 +117,10 @@ Cabecera leerCabecera(QByteArrayView bytes)
     // A hostile header must not make the program allocate or spin for ever.
     if (p.memoriaKiB < 19456 || p.memoriaKiB > 1024 * 1024 || p.pasadas < 1 || p.pasadas > 100 || p.carriles < 1
         || p.carriles > 64)
-        danado(QStringLiteral("parámetros %1 KiB, %2 pasadas, %3 carriles").arg(p.memoriaKiB).arg(p.pasadas).arg(p.carriles));
+        danado(QStringLiteral("parámetros %1 KiB, %2 pasadas, %3 carriles")
+                   .arg(p.memoriaKiB)
+                   .arg(p.pasadas)
+                   .arg(p.carriles));
     cabecera.sal = bytes.sliced(posicionDeSal, 32).toByteArray();
     cabecera.identificador = bytes.sliced(posicionDeIdentificador, 16).toByteArray();
     return cabecera;
