@@ -14,7 +14,7 @@
 #include "views/material/popup_menu.h"
 #include "views/material/search_bar.h"
 #include "views/material/snackbar.h"
-#include "views/menu_de_transferencia.h"
+#include "views/menu_de_opciones.h"
 #include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
@@ -158,6 +158,7 @@ void desbloqueo()
     auto* pagina = vista<PaginaInicialInicializar>(ventana);
     escribir(pagina->controladorClave(), QStringLiteral("otra clave"));
     pulsarEnter(pagina->controladorClave());
+    exigir(esperarDesbloqueo(ventana));
     capturar(ventana, "07_desbloqueo_no_valida");
 }
 
@@ -314,9 +315,9 @@ void transferencia()
     Escena escena;
     auto ventana = abierta("");
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
-    MenuDeTransferencia* menu = inicio->menuDeTransferencia();
+    MenuDeOpciones* menu = inicio->menuDeOpciones();
     QTest::mouseClick(menu, Qt::LeftButton);
-    capturar(*ventana, "24_menu_de_transferencia");
+    capturar(*ventana, "24_menu_de_opciones");
     unico<material::PopupMenu>(ventana.get())->dismiss();
 
     const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
@@ -328,7 +329,7 @@ void transferencia()
     menu->importar();
     capturar(*ventana, "25_importado");
 
-    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
+    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(ventana.get()));
     aviso->show();
     exigir(QTest::qWaitForWindowExposed(aviso.get()));
     capturar(*aviso, "26_aviso_de_exportacion");
