@@ -18,6 +18,8 @@ constexpr int radio = 12;
 AvisoDeCifrado::AvisoDeCifrado(EstadoGeneral& estado, QWidget* padre) : QWidget(padre), _estado(estado)
 {
     const material::ColorScheme& colores = material::colors();
+    // As high as its text needs, whatever room the page has.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* disposicion = new QHBoxLayout(this);
     disposicion->setContentsMargins(16, 8, 4, 8);
     disposicion->setSpacing(12);

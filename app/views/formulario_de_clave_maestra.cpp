@@ -133,6 +133,16 @@ void FormularioDeClaveMaestra::ponerMensaje(const QString& mensaje)
 {
     _mensajeDeError = mensaje;
     _lineaDeMensaje->setText(mensaje);
+    if (!mensaje.isEmpty())
+        mostrarFinal();
+}
+
+void FormularioDeClaveMaestra::mostrarFinal()
+{
+    // The sheet is shorter than the form in a small window: the message and
+    // the busy indicator below the fields would otherwise go unseen.
+    if (auto* hoja = material::ModalBottomSheet::of(this))
+        hoja->ensureVisible(_confirmar);
 }
 
 void FormularioDeClaveMaestra::prevalidarClaves()
@@ -161,6 +171,7 @@ void FormularioDeClaveMaestra::confirmar()
     ponerMensaje(QString());
     _trabajando = true;
     _indicador->show();
+    mostrarFinal();
     // The state calls back on this thread; the sheet may be gone by then
     // (the vault locked meanwhile).
     QPointer<FormularioDeClaveMaestra> yo(this);

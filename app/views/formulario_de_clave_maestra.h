@@ -67,6 +67,8 @@ private:
     std::optional<QString> validarClavesNuevas() const;
     void prevalidarClaves();
     void ponerMensaje(const QString& mensaje);
+    // Brings the message line, the busy indicator and the buttons into view.
+    void mostrarFinal();
     void alTerminar(const std::optional<QString>& mensaje);
     void cerrarHoja();
 

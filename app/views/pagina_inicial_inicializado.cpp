@@ -131,7 +131,8 @@ void PaginaInicialInicializado::construir()
     } else {
         _cuerpo = new PaginaInicialSinElementos(this);
     }
-    layout()->addWidget(_cuerpo);
+    // The body takes the room left below the bars, the notice too.
+    static_cast<QVBoxLayout*>(layout())->addWidget(_cuerpo, 1);
     _cuerpo->show();
     _agregar->raise();
 }

@@ -212,6 +212,8 @@ TEST_F(ClaveMaestraTest, AWrongCurrentPasswordKeepsTheSheetAndTheFile)
         ASSERT_TRUE(abierto) << "the sheet closed";
         EXPECT_EQ(f->mensajeDeError(), noValida);
         EXPECT_FALSE(f->indicador()->isVisible());
+        // The sheet is shorter than the form: it scrolled to the message.
+        EXPECT_FALSE(f->botonConfirmar()->visibleRegion().isEmpty());
         ASSERT_EQ(hoja(), material::ModalBottomSheet::of(f));
         EXPECT_EQ(f->campoDeClaveActual()->text(), claveDePrueba);
         EXPECT_EQ(f->campoDeClaveNueva()->text(), claveNueva);
@@ -266,8 +268,9 @@ TEST_F(ClaveMaestraTest, ANewPasswordFollowsTheFirstUseRules)
     EXPECT_EQ(f->mensajeDeError(), QStringLiteral("Las contraseñas no coinciden"));
 }
 
-// Tab goes through the fields and buttons in reading order, each with a
-// Spanish name for screen readers; Esc closes the sheet while nothing runs.
+// Tab goes through the fields and buttons in reading order, each in view and
+// with a Spanish name for screen readers; Esc closes the sheet while nothing
+// runs.
 TEST_F(ClaveMaestraTest, TheSheetWorksFromTheKeyboard)
 {
     abrir();
@@ -284,6 +287,8 @@ TEST_F(ClaveMaestraTest, TheSheetWorksFromTheKeyboard)
         for (qsizetype i = 0; i < orden.size(); ++i) {
             EXPECT_EQ(QApplication::focusWidget(), orden[i]) << "stop " << i;
             EXPECT_FALSE(nombreAccesible(QApplication::focusWidget()).isEmpty()) << "stop " << i;
+            // Scrolled into the sheet's view, though the form is taller.
+            EXPECT_FALSE(QApplication::focusWidget()->visibleRegion().isEmpty()) << "stop " << i;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         EXPECT_FALSE(nombreAccesible(f->indicador()).isEmpty());

@@ -52,7 +52,9 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*)
 {
     // The tail stays while the head runs ahead, then the tail catches up;
     // each cycle starts where the last one left the tail.
-    const qreal elapsed = _clock.isValid() ? qreal(_clock.elapsed()) : 0;
+    // Started a third into a cycle, so the first frame already shows a
+    // recognisable arc rather than a dot.
+    const qreal elapsed = (_clock.isValid() ? qreal(_clock.elapsed()) : 0) + cycleMs / 3;
     const qreal cycles = elapsed / cycleMs;
     const qreal completed = std::floor(cycles);
     const qreal phase = cycles - completed;

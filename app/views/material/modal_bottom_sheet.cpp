@@ -163,6 +163,13 @@ void ModalBottomSheet::requestDismiss()
         dismiss();
 }
 
+void ModalBottomSheet::ensureVisible(QWidget* widget)
+{
+    // Laid out first: a widget just shown has no place yet.
+    _scroll->widget()->layout()->activate();
+    _scroll->ensureWidgetVisible(widget);
+}
+
 void ModalBottomSheet::place()
 {
     const int layerWidth = _layer->width();

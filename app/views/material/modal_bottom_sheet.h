@@ -35,6 +35,10 @@ public:
     void setDismissGuard(std::function<void()> guard) { _guard = std::move(guard); }
     bool isClosing() const { return _closing; }
 
+    // Scrolls the content, when it is taller than the sheet, so that the
+    // widget inside it shows.
+    void ensureVisible(QWidget* widget);
+
     QWidget* content() const { return _content; }
     QWidget* sheet() const { return _sheet; }
     SnackbarHost* snackbarHost() const { return _snackbarHost; }
