@@ -152,6 +152,11 @@ TEST_F(ClaveMaestraTest, ReinforcingRewritesTheVaultThatThenOpensWithItsPassword
         EXPECT_EQ(avisoDeInicio(), QStringLiteral("Cifrado reforzado"));
         EXPECT_TRUE(boveda().startsWith(magiaReforzada));
         EXPECT_FALSE(inicio->avisoDeCifrado()->isVisible());
+        // The keyboard goes on in the home view, though the notice whose
+        // button opened the sheet is gone.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QApplication::focusWidget()->isVisible());
+        EXPECT_TRUE(inicio->isAncestorOf(QApplication::focusWidget()));
 
         const QString clave = caso.nueva.isEmpty() ? claveDePrueba : caso.nueva;
         if (clave != claveDePrueba) {
@@ -187,6 +192,26 @@ TEST_F(ClaveMaestraTest, ChangingThePasswordKeepsTheFormatAndOpensWithTheNewOne)
         ASSERT_NE(inicio, nullptr);
         EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos().size(), 2u);
     }
+}
+
+// A lock asked for while the work runs waits for it: the state would
+// otherwise finish the change on a locked vault.
+TEST_F(ClaveMaestraTest, LockingWaitsForTheWorkToEnd)
+{
+    abrir();
+    FormularioDeClaveMaestra* f = abrirDesdeElMenu(reforzarCifrado);
+    ASSERT_NE(f, nullptr);
+    enviar(f, claveDePrueba, claveNueva, claveNueva);
+    ASSERT_TRUE(f->trabajando());
+    inicio->solicitarBloqueo();
+    EXPECT_EQ(ventana->paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+    EXPECT_EQ(hoja(), material::ModalBottomSheet::of(f));
+
+    ASSERT_TRUE(esperarQue("the vault locked",
+                           [&] { return ventana->paginaInicial()->seleccion() == VistaDeInicio::inicializar; }));
+    EXPECT_FALSE(ventana->estadoGeneral().baseDeDatosActual().inicializada());
+    EXPECT_TRUE(boveda().startsWith(magiaReforzada));
+    EXPECT_EQ(bloquearYProbar(claveNueva), std::nullopt);
 }
 
 // The wrong current password is tried, not the right one typed while it

@@ -56,6 +56,10 @@ protected:
 private:
     ModalBottomSheet(QWidget* layer, QWidget* content, const QMargins& padding);
     void place();
+    // What had the focus before the sheet is gone or hidden (a notice that
+    // the sheet's work made needless): the first control behind the sheet
+    // takes it, so the keyboard goes on.
+    void focusFirstBehind();
 
     QWidget* _layer;
     QWidget* _content;
