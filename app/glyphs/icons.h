@@ -25,6 +25,7 @@ enum class Icon : char16_t {
     MoreVert = 0xe5d4,
     Notes = 0xe26c,
     Search = 0xe8b6,
+    Security = 0xe32a,
     Visibility = 0xe8f4,
     VisibilityOff = 0xe8f5,
 };

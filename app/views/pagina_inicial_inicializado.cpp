@@ -1,8 +1,10 @@
 #include "views/pagina_inicial_inicializado.h"
 
 #include "state/estado_general.h"
+#include "views/aviso_de_cifrado.h"
 #include "views/entrada_formulario.h"
 #include "views/estilos.h"
+#include "views/formulario_de_clave_maestra.h"
 #include "views/material/dialog.h"
 #include "views/material/floating_action_button.h"
 #include "views/material/icon_label.h"
@@ -11,7 +13,7 @@
 #include "views/material/search_bar.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
-#include "views/menu_de_transferencia.h"
+#include "views/menu_de_opciones.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_sin_elementos.h"
 #include "views/portapapeles_secreto.h"
@@ -60,9 +62,15 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     _bloquear->setAccessibleName(QStringLiteral("Bloquear"));
     barra->addWidget(_busqueda, 1);
     barra->addWidget(_bloquear);
-    _transferencia = new MenuDeTransferencia(_estado, this);
-    barra->addWidget(_transferencia);
+    _opciones = new MenuDeOpciones(_estado, this);
+    barra->addWidget(_opciones);
     disposicion->addLayout(barra);
+    _avisoDeCifrado = new AvisoDeCifrado(_estado, this);
+    auto* margenDelAvisoDeCifrado = new QHBoxLayout;
+    margenDelAvisoDeCifrado->setContentsMargins(16, 0, 16, 8);
+    margenDelAvisoDeCifrado->addWidget(_avisoDeCifrado);
+    disposicion->addLayout(margenDelAvisoDeCifrado);
+    connect(_avisoDeCifrado, &AvisoDeCifrado::reforzar, this, &PaginaInicialInicializado::abrirReforzarCifrado);
 
     _agregar = new material::FloatingActionButton(material::Icon::Add, QStringLiteral("Agregar nueva entrada"), this);
     connect(_agregar, &QAbstractButton::clicked, this, [this] { abrirDialogo(); });
@@ -123,7 +131,8 @@ void PaginaInicialInicializado::construir()
     } else {
         _cuerpo = new PaginaInicialSinElementos(this);
     }
-    layout()->addWidget(_cuerpo);
+    // The body takes the room left below the bars, the notice too.
+    static_cast<QVBoxLayout*>(layout())->addWidget(_cuerpo, 1);
     _cuerpo->show();
     _agregar->raise();
 }
@@ -153,6 +162,11 @@ material::ModalBottomSheet* PaginaInicialInicializado::abrirDialogo(const Entrad
         });
     });
     return hoja;
+}
+
+material::ModalBottomSheet* PaginaInicialInicializado::abrirReforzarCifrado()
+{
+    return FormularioDeClaveMaestra::abrir(_estado, FormularioDeClaveMaestra::Operacion::reforzarCifrado, this);
 }
 
 void PaginaInicialInicializado::editarEntrada(int index)
@@ -199,6 +213,15 @@ EntradaFormulario* PaginaInicialInicializado::formularioAbierto() const
     return nullptr;
 }
 
+FormularioDeClaveMaestra* PaginaInicialInicializado::cambioDeClaveEnCurso() const
+{
+    for (auto* hoja : window()->findChildren<material::ModalBottomSheet*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* formulario = qobject_cast<FormularioDeClaveMaestra*>(hoja->content());
+            formulario && formulario->trabajando())
+            return formulario;
+    return nullptr;
+}
+
 void PaginaInicialInicializado::solicitarBloqueo()
 {
     if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios()) {
@@ -214,6 +237,17 @@ void PaginaInicialInicializado::solicitarBloqueo()
 
 void PaginaInicialInicializado::bloquear()
 {
+    // The state would finish the change on a locked vault; it ends first,
+    // with its sheet open, and the lock follows.
+    if (FormularioDeClaveMaestra* enCurso = cambioDeClaveEnCurso()) {
+        if (!_bloqueoPendiente) {
+            _bloqueoPendiente = true;
+            connect(enCurso, &FormularioDeClaveMaestra::trabajoTerminado, this, &PaginaInicialInicializado::bloquear,
+                    Qt::QueuedConnection);
+        }
+        return;
+    }
+    _bloqueoPendiente = false;
     _inactividad->stop();
     // Nothing that shows vault content outlives the lock, not even for the
     // length of a closing animation.

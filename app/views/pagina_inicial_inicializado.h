@@ -1,8 +1,9 @@
-// PaginaInicialInicializado, the home view of an open vault: the search bar
-// and lock button on top, the entry list or the empty view, and the floating
-// add button. It opens the entry form in a modal bottom sheet, for a new entry
-// or to edit one, and it locks the vault (Ctrl+L, the lock button, five
-// minutes without input).
+// PaginaInicialInicializado, the home view of an open vault: the search bar,
+// lock button and overflow menu on top, the notice of the original cipher
+// below them while it is owed, the entry list or the empty view, and the
+// floating add button. It opens the entry form in a modal bottom sheet, for a
+// new entry or to edit one, and it locks the vault (Ctrl+L, the lock button,
+// five minutes without input).
 #pragma once
 
 #include <QPointer>
@@ -15,10 +16,12 @@ class QTimer;
 
 namespace arcavo {
 
+class AvisoDeCifrado;
 class Entrada;
 class EntradaFormulario;
 class EstadoGeneral;
-class MenuDeTransferencia;
+class FormularioDeClaveMaestra;
+class MenuDeOpciones;
 
 namespace material {
 class FloatingActionButton;
@@ -46,10 +49,14 @@ public:
     // The same for the entry with that identifier, wherever it is now.
     void editarEntrada(const QString& identificador);
 
+    // Opens the sheet that reinforces the cipher (the notice's "Reforzar").
+    material::ModalBottomSheet* abrirReforzarCifrado();
+
     // Ctrl+L and the lock button: asks first when an open sheet has changes.
     void solicitarBloqueo();
-    // Locks at once: sheets and menus closed, the clipboard cleared of our
-    // copy, the vault and master password dropped.
+    // Locks: sheets and menus closed, the clipboard cleared of our copy, the
+    // vault and master password dropped. At once, unless a change of cipher
+    // or master password is at work: then as soon as it ends.
     void bloquear();
 
     // The list or the empty view.
@@ -58,7 +65,9 @@ public:
     // The host of the view's notices (the set-aside vault's, for one).
     material::SnackbarHost* avisos() const { return _avisos; }
     // The overflow menu's button in the top bar.
-    MenuDeTransferencia* menuDeTransferencia() const { return _transferencia; }
+    MenuDeOpciones* menuDeOpciones() const { return _opciones; }
+    // The notice of the original cipher (hidden while not owed).
+    AvisoDeCifrado* avisoDeCifrado() const { return _avisoDeCifrado; }
     material::SearchBar* barraDeBusqueda() const { return _busqueda; }
     material::IconButton* botonBloquear() const { return _bloquear; }
 
@@ -76,6 +85,8 @@ private:
     void filtrar();
     // The form of the open entry sheet, if any.
     EntradaFormulario* formularioAbierto() const;
+    // The open sheet's change of cipher or master password, while at work.
+    FormularioDeClaveMaestra* cambioDeClaveEnCurso() const;
     // Asks "¿Descartar los cambios?"; runs the action on "Descartar".
     void preguntarDescarte(std::function<void()> alDescartar);
     void sinActividad();
@@ -85,11 +96,13 @@ private:
     material::SearchBar* _busqueda;
     material::IconButton* _bloquear;
     material::FloatingActionButton* _agregar;
-    MenuDeTransferencia* _transferencia;
+    MenuDeOpciones* _opciones;
+    AvisoDeCifrado* _avisoDeCifrado;
     material::SnackbarHost* _avisos;
     QTimer* _inactividad;
     int _alturaDelAviso = 0;
     bool _mostrada = false;
+    bool _bloqueoPendiente = false;
 };
 
 } // namespace arcavo

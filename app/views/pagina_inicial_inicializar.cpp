@@ -3,11 +3,13 @@
 #include "state/estado_general.h"
 #include "views/columna_centrada.h"
 #include "views/estilos.h"
+#include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace arcavo {
@@ -28,6 +30,14 @@ PaginaInicialInicializar::PaginaInicialInicializar(EstadoGeneral& estado, QWidge
     columna->addWidget(_lineaDeMensaje);
     _botonDescifrar = new material::FilledButton(QStringLiteral("Descifrar"));
     columna->addWidget(_botonDescifrar, 0, Qt::AlignHCenter);
+    _indicador = new material::CircularProgressIndicator(40, this);
+    _indicador->setAccessibleName(QStringLiteral("Descifrando la bóveda"));
+    // Hidden, it keeps its place: the column does not jump when it shows.
+    QSizePolicy politica = _indicador->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    _indicador->setSizePolicy(politica);
+    _indicador->hide();
+    columna->addWidget(_indicador, 0, Qt::AlignHCenter);
 
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
@@ -54,10 +64,23 @@ void PaginaInicialInicializar::ponerMensaje(const QString& mensaje)
 
 void PaginaInicialInicializar::_descifrar()
 {
+    // One password at a time: Enter or a click meanwhile does nothing.
+    if (_descifrando)
+        return;
     ponerMensaje(QString());
-    // On success the start page shows the home view and lets this one go.
-    if (const std::optional<QString> mensaje = _estado.desbloquear(_controladorClave->text()))
-        ponerMensaje(*mensaje);
+    _descifrando = true;
+    _indicador->show();
+    // On success the start page shows the home view and lets this one go,
+    // possibly before the answer comes.
+    QPointer<PaginaInicialInicializar> yo(this);
+    _estado.desbloquearSinEsperar(_controladorClave->text(), [yo](std::optional<QString> mensaje) {
+        if (!yo)
+            return;
+        yo->_descifrando = false;
+        yo->_indicador->hide();
+        if (mensaje)
+            yo->ponerMensaje(*mensaje);
+    });
 }
 
 } // namespace arcavo

@@ -1,6 +1,7 @@
 // PaginaInicialInicializar, the unlock view: asks for the master password and
-// has the general state unlock the vault with it; a failure is explained on
-// the message line and the view stays.
+// has the general state unlock the vault with it, the key derivation on a
+// worker while a busy indicator turns; a failure is explained on the message
+// line and the view stays.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,7 @@ namespace arcavo {
 class EstadoGeneral;
 
 namespace material {
+class CircularProgressIndicator;
 class FilledButton;
 class OutlinedTextField;
 } // namespace material
@@ -24,7 +26,10 @@ public:
 
     material::OutlinedTextField* controladorClave() const { return _controladorClave; }
     material::FilledButton* botonDescifrar() const { return _botonDescifrar; }
+    material::CircularProgressIndicator* indicador() const { return _indicador; }
     QString mensajeDeError() const { return _mensajeDeError; }
+    // Whether the state is still at the last submitted password.
+    bool descifrando() const { return _descifrando; }
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -37,7 +42,9 @@ private:
     material::OutlinedTextField* _controladorClave;
     material::FilledButton* _botonDescifrar;
     QLabel* _lineaDeMensaje;
+    material::CircularProgressIndicator* _indicador;
     QString _mensajeDeError;
+    bool _descifrando = false;
     bool _mostrada = false;
 };
 

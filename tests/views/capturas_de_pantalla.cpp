@@ -5,8 +5,12 @@
 #include "icons/icono_de_entrada.h"
 #include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "storage/derivacion.h"
+#include "views/aviso_de_cifrado.h"
 #include "views/entrada_formulario.h"
+#include "views/formulario_de_clave_maestra.h"
 #include "views/inicial.h"
+#include "views/material/circular_progress_indicator.h"
 #include "views/material/dialog.h"
 #include "views/material/filled_button.h"
 #include "views/material/modal_bottom_sheet.h"
@@ -14,7 +18,7 @@
 #include "views/material/popup_menu.h"
 #include "views/material/search_bar.h"
 #include "views/material/snackbar.h"
-#include "views/menu_de_transferencia.h"
+#include "views/menu_de_opciones.h"
 #include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
@@ -158,6 +162,7 @@ void desbloqueo()
     auto* pagina = vista<PaginaInicialInicializar>(ventana);
     escribir(pagina->controladorClave(), QStringLiteral("otra clave"));
     pulsarEnter(pagina->controladorClave());
+    exigir(esperarDesbloqueo(ventana));
     capturar(ventana, "07_desbloqueo_no_valida");
 }
 
@@ -314,9 +319,9 @@ void transferencia()
     Escena escena;
     auto ventana = abierta("");
     auto* inicio = vista<PaginaInicialInicializado>(*ventana);
-    MenuDeTransferencia* menu = inicio->menuDeTransferencia();
+    MenuDeOpciones* menu = inicio->menuDeOpciones();
     QTest::mouseClick(menu, Qt::LeftButton);
-    capturar(*ventana, "24_menu_de_transferencia");
+    capturar(*ventana, "24_menu_de_opciones");
     unico<material::PopupMenu>(ventana.get())->dismiss();
 
     const QString csv = rutaDeDatos(QStringLiteral("chrome.csv"));
@@ -328,10 +333,61 @@ void transferencia()
     menu->importar();
     capturar(*ventana, "25_importado");
 
-    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(ventana.get()));
+    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(ventana.get()));
     aviso->show();
     exigir(QTest::qWaitForWindowExposed(aviso.get()));
     capturar(*aviso, "26_aviso_de_exportacion");
+}
+
+// The original cipher's notice, the sheets that reinforce the cipher and
+// change the master password, and the unlock of a reinforced vault while its
+// key is derived.
+void cifrado()
+{
+    Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
+    auto ventana = abierta(bovedaDeEjemplo);
+    esperarIconos(*ventana);
+    capturar(*ventana, "27_aviso_de_cifrado");
+
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    QTest::mouseClick(inicio->avisoDeCifrado()->botonReforzar(), Qt::LeftButton);
+    material::ModalBottomSheet* hoja = esperarHojaAbierta(*ventana);
+    exigir(hoja != nullptr);
+    auto* formulario = qobject_cast<FormularioDeClaveMaestra*>(hoja->content());
+    capturar(*ventana, "28_hoja_reforzar");
+
+    escribir(formulario->campoDeClaveActual(), QStringLiteral("otra clave"));
+    escribir(formulario->campoDeClaveNueva(), QStringLiteral("una clave nueva"));
+    escribir(formulario->campoDeClaveRepetida(), QStringLiteral("una clave nueva"));
+    pulsarEnter(formulario->campoDeClaveRepetida());
+    capturar(*ventana, "29_hoja_reforzar_trabajando");
+    exigir(esperarQue("the answer", [&] { return !formulario->trabajando(); }));
+    capturar(*ventana, "30_hoja_reforzar_no_valida");
+
+    reemplazar(formulario->campoDeClaveActual(), QStringLiteral("clave maestra"));
+    pulsarEnter(formulario->campoDeClaveRepetida());
+    exigir(esperarHojaCerrada(*ventana));
+    capturar(*ventana, "31_reforzado");
+
+    inicio->menuDeOpciones()->cambiarClaveMaestra();
+    hoja = esperarHojaAbierta(*ventana);
+    exigir(hoja != nullptr);
+    formulario = qobject_cast<FormularioDeClaveMaestra*>(hoja->content());
+    escribir(formulario->campoDeClaveActual(), QStringLiteral("una clave nueva"));
+    escribir(formulario->campoDeClaveNueva(), QStringLiteral("otra clave nueva"));
+    escribir(formulario->campoDeClaveRepetida(), QStringLiteral("otra clave"));
+    capturar(*ventana, "32_hoja_cambiar_clave");
+    hoja->dismiss();
+    exigir(esperarHojaCerrada(*ventana));
+
+    inicio->bloquear();
+    auto* desbloqueo = vista<PaginaInicialInicializar>(*ventana);
+    escribir(desbloqueo->controladorClave(), QStringLiteral("una clave nueva"));
+    pulsarEnter(desbloqueo->controladorClave());
+    capturar(*ventana, "33_desbloqueo_descifrando");
+    exigir(esperarDesbloqueo(*ventana));
 }
 
 } // namespace
@@ -346,6 +402,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The example entries' icons come from the cache, never from the network.
     pruebas::desactivarDescargas();
+    // The parameters of a typical machine, fixed rather than measured: the
+    // busy indicators are pictured while a derivation of about half a second runs.
+    pruebas::fijarParametrosNuevos(ParametrosArgon2{64 * 1024, 3, 4});
     QApplication aplicacion(argc, argv);
     carpeta = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(carpeta);
@@ -355,6 +414,7 @@ int main(int argc, char** argv)
     inicio();
     transferencia();
     usoDiario();
+    cifrado();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

@@ -1,5 +1,6 @@
 // The view tests drive real widgets on Qt's offscreen platform.
 #include "icons/sitio_web.h"
+#include "storage/derivacion.h"
 #include "views/material/theme.h"
 
 #include <QApplication>
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     // Entries in these tests have web addresses; their icons come from the
     // cache a test prepares, never from the network.
     arcavo::pruebas::desactivarDescargas();
+    // Vaults reinforced here take Argon2's least parameters the format
+    // allows, not half a second each: what is tested is the flow, not the cost.
+    arcavo::pruebas::fijarParametrosNuevos(arcavo::ParametrosArgon2{19456, 1, 1});
     QApplication aplicacion(argc, argv);
     // Sheets, menus and floating labels reach their end at once. The tests
     // wait for states, not for time, so they pass with the animations as

@@ -5,6 +5,7 @@
 #include "state/estado_general.h"
 #include "storage/clave_maestra.h"
 #include "views/inicial.h"
+#include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
 #include "views/pagina_inicial.h"
@@ -23,9 +24,12 @@ namespace {
 
 class DesbloqueoTest : public testing::Test {
 protected:
-    void abrir(const QString& clave, const QByteArray& elementos = elementoDeEntrada("AAAAAA", "Uno"))
+    void abrir(const QString& clave, const QByteArray& elementos = elementoDeEntrada("AAAAAA", "Uno"),
+               bool reforzada = false)
     {
         prepararBoveda(clave, elementos);
+        if (reforzada)
+            reforzarBoveda(clave);
         ventana = std::make_unique<Inicial>();
         mostrarVentana(*ventana);
         pagina = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
@@ -59,6 +63,7 @@ TEST_F(DesbloqueoTest, TheRightPasswordOpensTheVaultWithEnterOrTheButton)
             pulsarEnter(pagina->controladorClave());
         else
             QTest::mouseClick(pagina->botonDescifrar(), Qt::LeftButton);
+        esperarDesbloqueo(*ventana);
         EXPECT_EQ(seleccion(), VistaDeInicio::inicializado);
         EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos().size(), 1u);
     }
@@ -69,6 +74,7 @@ TEST_F(DesbloqueoTest, AWrongPasswordStaysWithItsMessageUntilTheNextAttempt)
     abrir(QStringLiteral("clave correcta"));
     escribir(pagina->controladorClave(), QStringLiteral("clave errónea"));
     pulsarEnter(pagina->controladorClave());
+    ASSERT_TRUE(esperarDesbloqueo(*ventana));
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("Contraseña no válida"));
     EXPECT_EQ(pagina->controladorClave()->text(), QStringLiteral("clave errónea"));
     EXPECT_EQ(claveMaestra, QStringLiteral("clave errónea"));
@@ -78,10 +84,12 @@ TEST_F(DesbloqueoTest, AWrongPasswordStaysWithItsMessageUntilTheNextAttempt)
     escribir(pagina->controladorClave(), QStringLiteral("x"));
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("Contraseña no válida"));
     pulsarEnter(pagina->controladorClave());
+    ASSERT_TRUE(esperarDesbloqueo(*ventana));
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("Contraseña no válida"));
 
     reemplazar(pagina->controladorClave(), QStringLiteral("clave correcta"));
     pulsarEnter(pagina->controladorClave());
+    esperarDesbloqueo(*ventana);
     EXPECT_EQ(seleccion(), VistaDeInicio::inicializado);
 }
 
@@ -102,6 +110,7 @@ TEST_F(DesbloqueoTest, TextIsTriedExactlyAsTyped)
         abrir(caso.claveDeLaBoveda);
         escribir(pagina->controladorClave(), caso.escrita);
         pulsarEnter(pagina->controladorClave());
+        esperarDesbloqueo(*ventana);
         EXPECT_EQ(claveMaestra, caso.escrita);
         EXPECT_EQ(seleccion(), VistaDeInicio::inicializado);
     }
@@ -111,6 +120,7 @@ TEST_F(DesbloqueoTest, AnEmptyFieldIsTriedLikeAnyOtherText)
 {
     abrir(QStringLiteral("clave"));
     pulsarEnter(pagina->controladorClave());
+    ASSERT_TRUE(esperarDesbloqueo(*ventana));
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("Contraseña no válida"));
 }
 
@@ -140,12 +150,47 @@ TEST_F(DesbloqueoTest, OtherFailuresShowTheGenericMessageAndLogTheReason)
         escribir(pagina->controladorClave(), QStringLiteral("clave"));
         for (int intento = 0; intento < 2; ++intento) {
             QTest::mouseClick(pagina->botonDescifrar(), Qt::LeftButton);
+            ASSERT_TRUE(esperarDesbloqueo(*ventana));
             EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("[84579436] No se pudo descifrar"));
         }
         EXPECT_TRUE(registro.anota(QStringLiteral("[84579436] "))) << registro.todo().toStdString();
         EXPECT_EQ(seleccion(), VistaDeInicio::inicializar);
         EXPECT_FALSE(ventana->estadoGeneral().mensajeDeError());
     }
+}
+
+// A reinforced vault's key is derived on a worker: the view shows that it
+// works, takes no other password meanwhile, and answers as for any vault.
+TEST_F(DesbloqueoTest, AReinforcedVaultIsTriedOnAWorkerOnePasswordAtATime)
+{
+    abrir(QStringLiteral("clave correcta"), elementoDeEntrada("AAAAAA", "Uno"), true);
+    int desbloqueos = 0;
+    QObject::connect(&ventana->estadoGeneral(), &EstadoGeneral::cambio, [&] { ++desbloqueos; });
+    material::CircularProgressIndicator* indicador = pagina->indicador();
+    EXPECT_EQ(indicador->accessibleName(), QStringLiteral("Descifrando la bóveda"));
+    EXPECT_FALSE(indicador->isVisible());
+
+    escribir(pagina->controladorClave(), QStringLiteral("clave errónea"));
+    pulsarEnter(pagina->controladorClave());
+    EXPECT_TRUE(indicador->isVisible());
+    // The right password, by Enter and by the button, while the wrong one is
+    // still being tried: neither is taken.
+    reemplazar(pagina->controladorClave(), QStringLiteral("clave correcta"));
+    pulsarEnter(pagina->controladorClave());
+    QTest::mouseClick(pagina->botonDescifrar(), Qt::LeftButton);
+    EXPECT_TRUE(pagina->descifrando());
+    ASSERT_TRUE(esperarDesbloqueo(*ventana));
+    ASSERT_EQ(seleccion(), VistaDeInicio::inicializar);
+    EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("Contraseña no válida"));
+    EXPECT_FALSE(indicador->isVisible());
+
+    // Now it is taken, and opens the vault once.
+    pulsarEnter(pagina->controladorClave());
+    ASSERT_TRUE(esperarQue("the home view shown", [&] { return seleccion() == VistaDeInicio::inicializado; }));
+    EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos().size(), 1u);
+    EXPECT_TRUE(ventana->estadoGeneral().reforzada());
+    esperarReposo(*ventana);
+    EXPECT_EQ(desbloqueos, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
+#include "state/estado_general.h"
 #include "views/inicial.h"
 #include "views/material/dialog.h"
 #include "views/material/modal_bottom_sheet.h"
@@ -36,6 +37,16 @@ void prepararBoveda(const QString& clave, const QByteArray& elementos)
     escribirArchivo(rutaDeDatos(QStringLiteral("arcavo.arccf")),
                     R"({"basesDeDatos":[{"ruta":")" + boveda.toUtf8() + R"("}]})");
     escribirBoveda(boveda, clave, R"({"elementos":[)" + elementos + "]}");
+}
+
+void reforzarBoveda(const QString& clave)
+{
+    EstadoGeneral estado;
+    std::optional<QString> fallo = estado.desbloquear(clave);
+    if (!fallo)
+        fallo = estado.reforzarCifrado(clave, QString());
+    EXPECT_FALSE(fallo) << fallo->toStdString();
+    estado.bloquear();
 }
 
 QByteArray elementoDeGrupo(const QByteArray& identificador, const QByteArray& titulo)
@@ -94,9 +105,11 @@ void pulsarEnter(material::OutlinedTextField* campo)
     QTest::keyClick(campo->editor(), Qt::Key_Return);
 }
 
-std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos)
+std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos, bool reforzada)
 {
     prepararBoveda(claveDePrueba, elementos);
+    if (reforzada)
+        reforzarBoveda(claveDePrueba);
     auto ventana = std::make_unique<Inicial>();
     mostrarVentana(*ventana);
     auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
@@ -166,6 +179,17 @@ bool esperarQue(const char* estado, const std::function<bool()>& condicion, std:
         return true;
     ADD_FAILURE_AT(donde.file_name(), int(donde.line())) << "waited " << limite / 1000 << " s for " << estado;
     return false;
+}
+
+bool esperarDesbloqueo(Inicial& ventana, std::source_location donde)
+{
+    return esperarQue(
+        "the answer to the password",
+        [&] {
+            auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana.paginaInicial()->vistaActual());
+            return !desbloqueo || !desbloqueo->descifrando();
+        },
+        donde);
 }
 
 bool esperarReposo(QWidget& ventana, std::source_location donde)

@@ -29,6 +29,14 @@ namespace arcavo::pruebas {
 // directory, and that vault holding the element maps given (joined by commas).
 void prepararBoveda(const QString& clave, const QByteArray& elementos);
 
+// Rewrites the vault that prepararBoveda wrote in the reinforced format,
+// through the general state, as "Reforzar cifrado…" does.
+void reforzarBoveda(const QString& clave);
+
+// The first bytes of every reinforced vault file.
+inline const QByteArray magiaReforzada = QByteArray::fromHex("894152434244"
+                                                             "0D0A");
+
 // The path of a file below datos/ in the working directory.
 QString rutaDeDatos(const QString& nombre);
 
@@ -53,8 +61,9 @@ void pulsarEnter(material::OutlinedTextField* campo);
 // The master password of the vaults that prepararBoveda writes in tests.
 inline const QString claveDePrueba = QStringLiteral("clave maestra");
 
-// A shown window on a vault of those elements, unlocked with claveDePrueba.
-std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos);
+// A shown window on a vault of those elements, unlocked with claveDePrueba;
+// the vault in the reinforced format when asked.
+std::unique_ptr<Inicial> ventanaAbierta(const QByteArray& elementos, bool reforzada = false);
 // Its home view, and its entry list when the vault has elements.
 PaginaInicialInicializado* paginaDeInicio(Inicial& ventana);
 PaginaInicialConElementos* listaDeInicio(Inicial& ventana);
@@ -77,6 +86,10 @@ material::Dialog* dialogoAbierto(Inicial& ventana);
 // Qt Test run its failure only returns from the test, which then passes.)
 bool esperarQue(const char* estado, const std::function<bool()>& condicion,
                 std::source_location donde = std::source_location::current());
+
+// Waits until the unlock view has the answer to the password submitted: the
+// home view shows, or the unlock view waits for a password again.
+bool esperarDesbloqueo(Inicial& ventana, std::source_location donde = std::source_location::current());
 
 // Waits until nothing in the window moves: sheets, menus and floating
 // labels have reached where their animations end.

@@ -344,6 +344,7 @@ TEST_F(UsoDiarioTest, LockingDropsTheVaultAndClearsOurCopy)
         // The same password opens it again.
         escribir(desbloqueo->controladorClave(), claveDePrueba);
         pulsarEnter(desbloqueo->controladorClave());
+        esperarDesbloqueo(*ventana);
         EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos().size(), 4u);
         ventana.reset();
     }

@@ -142,8 +142,10 @@ void ModalBottomSheet::dismiss()
         return;
     _closing = true;
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (_focusBefore)
+    if (_focusBefore && _focusBefore->isVisible())
         _focusBefore->setFocus();
+    else
+        focusFirstBehind();
     emit closed();
     _animation->stop();
     _animation->setEasingCurve(QEasingCurve::InCubic);
@@ -151,6 +153,16 @@ void ModalBottomSheet::dismiss()
     _animation->setStartValue(_progress);
     _animation->setEndValue(0.0);
     _animation->start();
+}
+
+void ModalBottomSheet::focusFirstBehind()
+{
+    for (QWidget* w = _layer->nextInFocusChain(); w && w != _layer; w = w->nextInFocusChain())
+        if (!isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void ModalBottomSheet::requestDismiss()
@@ -161,6 +173,13 @@ void ModalBottomSheet::requestDismiss()
         _guard();
     else
         dismiss();
+}
+
+void ModalBottomSheet::ensureVisible(QWidget* widget)
+{
+    // Laid out first: a widget just shown has no place yet.
+    _scroll->widget()->layout()->activate();
+    _scroll->ensureWidgetVisible(widget);
 }
 
 void ModalBottomSheet::place()

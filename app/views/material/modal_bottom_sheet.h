@@ -35,6 +35,10 @@ public:
     void setDismissGuard(std::function<void()> guard) { _guard = std::move(guard); }
     bool isClosing() const { return _closing; }
 
+    // Scrolls the content, when it is taller than the sheet, so that the
+    // widget inside it shows.
+    void ensureVisible(QWidget* widget);
+
     QWidget* content() const { return _content; }
     QWidget* sheet() const { return _sheet; }
     SnackbarHost* snackbarHost() const { return _snackbarHost; }
@@ -52,6 +56,10 @@ protected:
 private:
     ModalBottomSheet(QWidget* layer, QWidget* content, const QMargins& padding);
     void place();
+    // What had the focus before the sheet is gone or hidden (a notice that
+    // the sheet's work made needless): the first control behind the sheet
+    // takes it, so the keyboard goes on.
+    void focusFirstBehind();
 
     QWidget* _layer;
     QWidget* _content;

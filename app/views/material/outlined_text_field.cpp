@@ -56,6 +56,8 @@ void OutlinedTextField::setupEditor(QWidget* editor)
 {
     editor->setFont(themeFont(TypeStyle::bodyLarge));
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // What a screen reader names the field by: its label.
+    editor->setAccessibleName(_label);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Window, Qt::transparent);

@@ -64,7 +64,7 @@ Snackbar::Snackbar(const QString& text, const QColor& background, QWidget* paren
     _label->setTextInteractionFlags(Qt::NoTextInteraction);
     _label->setMinimumHeight(40);
     _close = new IconButton(Icon::Close, colors().inverseOnSurface, this);
-    _close->setAccessibleName(QStringLiteral("Close"));
+    _close->setAccessibleName(QStringLiteral("Cerrar"));
     layout->addWidget(_label, 1);
     layout->addWidget(_close, 0, Qt::AlignVCenter);
     connect(_close, &QAbstractButton::clicked, this, &Snackbar::closeRequested);

@@ -1,6 +1,8 @@
-// The home view's overflow menu: "Importar…" and "Exportar…" with their file
-// dialogs, the warning that an export is not encrypted, and the notice bar
-// that tells how it went.
+// The home view's overflow menu ("Más opciones"): "Importar…" and
+// "Exportar…" with their file dialogs, the warning that an export is not
+// encrypted and the notice bar that tells how it went; "Reforzar cifrado…"
+// while the open vault is not reinforced, and "Cambiar contraseña
+// maestra…", each opening its sheet.
 #pragma once
 
 #include "transfer/exportacion.h"
@@ -17,7 +19,7 @@ namespace arcavo {
 
 class EstadoGeneral;
 
-class MenuDeTransferencia : public material::IconButton {
+class MenuDeOpciones : public material::IconButton {
     Q_OBJECT
 
 public:
@@ -34,7 +36,7 @@ public:
         std::function<bool(QWidget*)> confirmarExportacion;
     };
 
-    explicit MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre = nullptr);
+    explicit MenuDeOpciones(EstadoGeneral& estado, QWidget* padre = nullptr);
 
     // The warning shown before an export is written, with "Exportar" (the
     // accept role) and "Cancelar"; the caller runs and deletes it.
@@ -44,9 +46,11 @@ public:
 
     // Opens the menu below the button.
     void abrirMenu();
-    // What the two rows do.
+    // What the rows do.
     void importar();
     void exportar();
+    void reforzarCifrado();
+    void cambiarClaveMaestra();
 
 private:
     void avisar(const QString& texto, bool error);

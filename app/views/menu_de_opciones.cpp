@@ -1,8 +1,9 @@
-#include "views/menu_de_transferencia.h"
+#include "views/menu_de_opciones.h"
 
 #include "state/estado_general.h"
 #include "transfer/importacion.h"
 #include "views/estilos.h"
+#include "views/formulario_de_clave_maestra.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
@@ -20,7 +21,7 @@ namespace arcavo {
 
 namespace {
 
-enum Opcion { opcionImportar, opcionExportar };
+enum Opcion { opcionImportar, opcionExportar, opcionReforzarCifrado, opcionCambiarClaveMaestra };
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
@@ -28,6 +29,7 @@ const QString filtroJson = QStringLiteral("JSON (*.json)");
 QWidget* filaDeMenu(const QString& texto)
 {
     auto* fila = new QWidget;
+    fila->setAccessibleName(texto);
     auto* disposicion = new QHBoxLayout(fila);
     disposicion->setContentsMargins(0, 0, 0, 0);
     auto* etiqueta = new QLabel(texto);
@@ -42,7 +44,7 @@ QString preguntarArchivoParaImportar(QWidget* padre)
                                         QStringLiteral("Exportaciones (*.xml *.json *.csv);;Todos los archivos (*)"));
 }
 
-std::optional<MenuDeTransferencia::ArchivoDeExportacion> preguntarArchivoParaExportar(QWidget* padre)
+std::optional<MenuDeOpciones::ArchivoDeExportacion> preguntarArchivoParaExportar(QWidget* padre)
 {
     QFileDialog dialogo(padre, QStringLiteral("Exportar"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
@@ -56,28 +58,29 @@ std::optional<MenuDeTransferencia::ArchivoDeExportacion> preguntarArchivoParaExp
     const QString ruta = dialogo.selectedFiles().first();
     const bool json = dialogo.selectedNameFilter() == filtroJson
         || ruta.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
-    return MenuDeTransferencia::ArchivoDeExportacion{
-        ruta, json ? MenuDeTransferencia::Formato::json : MenuDeTransferencia::Formato::csv};
+    return MenuDeOpciones::ArchivoDeExportacion{ruta,
+                                                json ? MenuDeOpciones::Formato::json : MenuDeOpciones::Formato::csv};
 }
 
 bool preguntarConfirmacion(QWidget* padre)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(padre));
+    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(padre));
     aviso->exec();
     return aviso->buttonRole(aviso->clickedButton()) == QMessageBox::AcceptRole;
 }
 
 } // namespace
 
-MenuDeTransferencia::MenuDeTransferencia(EstadoGeneral& estado, QWidget* padre)
+MenuDeOpciones::MenuDeOpciones(EstadoGeneral& estado, QWidget* padre)
     : material::IconButton(material::Icon::MoreVert, material::colors().onSurfaceVariant, padre),
       _estado(estado), _dialogos{preguntarArchivoParaImportar, preguntarArchivoParaExportar, preguntarConfirmacion}
 {
     setToolTip(QStringLiteral("Más opciones"));
-    connect(this, &QAbstractButton::clicked, this, &MenuDeTransferencia::abrirMenu);
+    setAccessibleName(QStringLiteral("Más opciones"));
+    connect(this, &QAbstractButton::clicked, this, &MenuDeOpciones::abrirMenu);
 }
 
-QMessageBox* MenuDeTransferencia::avisoDeExportacion(QWidget* padre)
+QMessageBox* MenuDeOpciones::avisoDeExportacion(QWidget* padre)
 {
     auto* aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("Exportar"),
                                   QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
@@ -90,33 +93,38 @@ QMessageBox* MenuDeTransferencia::avisoDeExportacion(QWidget* padre)
     return aviso;
 }
 
-void MenuDeTransferencia::abrirMenu()
+void MenuDeOpciones::abrirMenu()
 {
     QWidget* capa = window();
     const QRect caja(mapTo(capa, QPoint(0, 0)), size());
     const material::RelativeRect ancla{qreal(caja.left()), qreal(caja.top()), qreal(capa->width() - caja.right() - 1),
                                        qreal(capa->height() - caja.bottom() - 1)};
-    QPointer<MenuDeTransferencia> yo(this);
-    material::PopupMenu::open(capa, ancla,
-                              {{opcionImportar, 48, filaDeMenu(QStringLiteral("Importar…"))},
-                               {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))}},
-                              std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
-                                  if (!yo || !opcion)
-                                      return;
-                                  if (*opcion == opcionImportar)
-                                      yo->importar();
-                                  else
-                                      yo->exportar();
-                              });
+    QList<material::PopupMenuItem> filas{{opcionImportar, 48, filaDeMenu(QStringLiteral("Importar…"))},
+                                         {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))}};
+    // A reinforced vault has nothing left to reinforce.
+    if (!_estado.reforzada())
+        filas.append({opcionReforzarCifrado, 48, filaDeMenu(QStringLiteral("Reforzar cifrado…"))});
+    filas.append({opcionCambiarClaveMaestra, 48, filaDeMenu(QStringLiteral("Cambiar contraseña maestra…"))});
+    QPointer<MenuDeOpciones> yo(this);
+    material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
+        if (!yo || !opcion)
+            return;
+        switch (*opcion) {
+        case opcionImportar: yo->importar(); break;
+        case opcionExportar: yo->exportar(); break;
+        case opcionReforzarCifrado: yo->reforzarCifrado(); break;
+        case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
+        }
+    });
 }
 
-void MenuDeTransferencia::importar()
+void MenuDeOpciones::importar()
 {
     const QString ruta = _dialogos.archivoParaImportar(window());
     if (ruta.isEmpty())
         return;
     // The state announces the change, which may redraw the home view.
-    QPointer<MenuDeTransferencia> yo(this);
+    QPointer<MenuDeOpciones> yo(this);
     const Resultado<ResumenDeImportacion> resultado = _estado.importarArchivo(ruta);
     if (!yo)
         return;
@@ -124,7 +132,7 @@ void MenuDeTransferencia::importar()
            !resultado.correcto());
 }
 
-void MenuDeTransferencia::exportar()
+void MenuDeOpciones::exportar()
 {
     const std::optional<ArchivoDeExportacion> destino = _dialogos.archivoParaExportar(window());
     if (!destino || destino->ruta.isEmpty() || !_dialogos.confirmarExportacion(window()))
@@ -139,7 +147,17 @@ void MenuDeTransferencia::exportar()
            false);
 }
 
-void MenuDeTransferencia::avisar(const QString& texto, bool error)
+void MenuDeOpciones::reforzarCifrado()
+{
+    FormularioDeClaveMaestra::abrir(_estado, FormularioDeClaveMaestra::Operacion::reforzarCifrado, this);
+}
+
+void MenuDeOpciones::cambiarClaveMaestra()
+{
+    FormularioDeClaveMaestra::abrir(_estado, FormularioDeClaveMaestra::Operacion::cambiarClaveMaestra, this);
+}
+
+void MenuDeOpciones::avisar(const QString& texto, bool error)
 {
     if (auto* anfitrion = material::SnackbarHost::of(this))
         anfitrion->showSnackbar(texto, error ? estilos::rojoAcento : estilos::azulGris);

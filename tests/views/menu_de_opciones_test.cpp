@@ -1,5 +1,5 @@
-// The home view's overflow menu: import and export through it, with the
-// dialogs answered by the test.
+// The home view's overflow menu: its rows, and import and export through it
+// with the dialogs answered by the test.
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "soporte_de_vistas.h"
@@ -8,7 +8,7 @@
 #include "views/inicial.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
-#include "views/menu_de_transferencia.h"
+#include "views/menu_de_opciones.h"
 #include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
@@ -34,14 +34,14 @@ QString fixture(const char* nombre)
     return QStringLiteral(ARCAVO_FIXTURES "/") + QLatin1String(nombre);
 }
 
-class MenuDeTransferenciaTest : public testing::Test {
+class MenuDeOpcionesTest : public testing::Test {
 protected:
-    void abrir(const QByteArray& elementos)
+    void abrir(const QByteArray& elementos, bool reforzada = false)
     {
-        ventana = ventanaAbierta(elementos);
+        ventana = ventanaAbierta(elementos, reforzada);
         inicio = paginaDeInicio(*ventana);
         ASSERT_NE(inicio, nullptr);
-        menu = inicio->menuDeTransferencia();
+        menu = inicio->menuDeOpciones();
     }
     // The notice bar on show on the home view, if any.
     material::Snackbar* aviso() const { return material::SnackbarHost::of(inicio)->current(); }
@@ -50,12 +50,12 @@ protected:
     DirectorioTemporal directorio;
     std::unique_ptr<Inicial> ventana;
     PaginaInicialInicializado* inicio = nullptr;
-    MenuDeTransferencia* menu = nullptr;
+    MenuDeOpciones* menu = nullptr;
 };
 
 } // namespace
 
-TEST_F(MenuDeTransferenciaTest, TopBarMenuOffersImportAndExport)
+TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
 {
     abrir("");
     int preguntas = 0;
@@ -69,14 +69,24 @@ TEST_F(MenuDeTransferenciaTest, TopBarMenuOffersImportAndExport)
     QTest::mouseClick(menu, Qt::LeftButton);
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
-    EXPECT_EQ(textosDelMenu(abierto), (QStringList{"Importar…", "Exportar…"}));
+    EXPECT_EQ(textosDelMenu(abierto),
+              (QStringList{"Importar…", "Exportar…", "Reforzar cifrado…", "Cambiar contraseña maestra…"}));
     elegir(abierto, QStringLiteral("Importar…"));
     EXPECT_EQ(preguntas, 1);
     // Cancelling the file dialog does nothing.
     EXPECT_EQ(aviso(), nullptr);
 }
 
-TEST_F(MenuDeTransferenciaTest, ImportFillsTheListAndTellsHowMany)
+TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
+{
+    abrir(elementoDeEntrada("AAAAAA", "Uno"), true);
+    QTest::mouseClick(menu, Qt::LeftButton);
+    material::PopupMenu* abierto = menuAbierto(*ventana);
+    ASSERT_NE(abierto, nullptr);
+    EXPECT_EQ(textosDelMenu(abierto), (QStringList{"Importar…", "Exportar…", "Cambiar contraseña maestra…"}));
+}
+
+TEST_F(MenuDeOpcionesTest, ImportFillsTheListAndTellsHowMany)
 {
     abrir("");
     menu->setDialogos({[](QWidget*) { return fixture("keepass_anidado.xml"); }, nullptr, nullptr});
@@ -94,7 +104,7 @@ TEST_F(MenuDeTransferenciaTest, ImportFillsTheListAndTellsHowMany)
     EXPECT_TRUE(plano.contains("\"titulo\":\"Bancos/Tarjetas\"")) << plano.toStdString();
 }
 
-TEST_F(MenuDeTransferenciaTest, RefusedImportTellsWhyAndChangesNothing)
+TEST_F(MenuDeOpcionesTest, RefusedImportTellsWhyAndChangesNothing)
 {
     abrir(elementoDeEntrada("Prev01", "Ya estaba"));
     const QByteArray antes = boveda();
@@ -126,19 +136,19 @@ TEST_F(MenuDeTransferenciaTest, RefusedImportTellsWhyAndChangesNothing)
     EXPECT_EQ(lista->modelo()->index(5).data().toString(), QStringLiteral("Visa 日本"));
 }
 
-TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
+TEST_F(MenuDeOpcionesTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
 {
     abrir(elementoDeEntrada("Prev01", R"(Banco, \"central\")"));
     const struct {
         const char* nombre;
-        MenuDeTransferencia::Formato formato;
+        MenuDeOpciones::Formato formato;
         bool confirmada;
         QByteArray contenido; // empty: no file
     } casos[] = {
-        {"warning declined", MenuDeTransferencia::Formato::csv, false, {}},
-        {"csv", MenuDeTransferencia::Formato::csv, true,
+        {"warning declined", MenuDeOpciones::Formato::csv, false, {}},
+        {"csv", MenuDeOpciones::Formato::csv, true,
          "grupo,titulo,nombreDeUsuario,clave,correoElectronico,url,notas\r\n,\"Banco, \"\"central\"\"\",,,,,\r\n"},
-        {"json", MenuDeTransferencia::Formato::json, true,
+        {"json", MenuDeOpciones::Formato::json, true,
          R"([{"grupo":"","titulo":"Banco, \"central\"","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""}])"
          "\n"},
     };
@@ -148,7 +158,7 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
         bool avisado = false;
         menu->setDialogos({nullptr,
                            [&](QWidget*) {
-                               return MenuDeTransferencia::ArchivoDeExportacion{ruta, caso.formato};
+                               return MenuDeOpciones::ArchivoDeExportacion{ruta, caso.formato};
                            },
                            [&](QWidget*) {
                                avisado = true;
@@ -173,7 +183,7 @@ TEST_F(MenuDeTransferenciaTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
 
 TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeTransferencia::avisoDeExportacion(nullptr));
+    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(nullptr));
     EXPECT_EQ(aviso->text(),
               QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
     QStringList botones;
