@@ -1,6 +1,7 @@
 #include "state/estado_general.h"
 
 #include "storage/archivos.h"
+#include "storage/bloqueo.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
@@ -45,6 +46,25 @@ void EstadoGeneral::_inicializarDirectorios()
     for (const QString& carpeta : {datos, _rutaDeDirectorioDeIconos})
         for (const QString& ruta : archivos::restringirPermisos(carpeta))
             qCDebug(registroArcavo).noquote() << "Permisos restringidos al propietario: " + ruta;
+    _borrarTemporales();
+}
+
+void EstadoGeneral::_borrarTemporales()
+{
+    // A program killed between naming its new vault and renaming it leaves
+    // that copy behind. Under the vault's lock no save is under way, so what
+    // is left now is nobody's; a lock held elsewhere leaves it for later.
+    if (archivos::temporales(_rutaDeBaseDeDatosPrincipal).isEmpty()
+        && archivos::temporales(_rutaDeConfiguracion).isEmpty())
+        return;
+    try {
+        Bloqueo bloqueo(_rutaDeBaseDeDatosPrincipal, std::chrono::milliseconds(0));
+        for (const QString& ruta : {_rutaDeBaseDeDatosPrincipal, _rutaDeConfiguracion})
+            for (const QString& borrado : archivos::borrarTemporales(ruta))
+                qCDebug(registroArcavo).noquote() << "Archivo temporal abandonado borrado: " + borrado;
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "Archivos temporales no revisados: " + textoDeError(error);
+    }
 }
 
 std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave, bool reforzada)

@@ -157,6 +157,7 @@ private:
     std::optional<QString> _terminarDesbloqueo(const QString& clave,
                                                Intento<std::optional<reforzado::Claves>>& intento);
     void _inicializarDirectorios();
+    void _borrarTemporales();
     // One change of the vault through BaseDeDatos::aplicarCambio. cambio
     // returns whether it changed the list; the change is announced when it
     // did or when the list was read again with another program's changes. A

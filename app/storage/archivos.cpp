@@ -1,6 +1,7 @@
 #include "storage/archivos.h"
 
 #include "storage/errores.h"
+#include "storage/registro.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,10 @@ namespace arcavo::archivos {
 namespace {
 
 std::optional<qint64> limiteDeEscritura;
+
+// In the name of every temporary file of ours, so that one left by a killed
+// process is recognised and removed (borrarTemporales).
+constexpr char marcaDeTemporal[] = ".arcavo-temporal-";
 
 QByteArray resumenDe(const QByteArray& bytes)
 {
@@ -99,7 +104,7 @@ public:
         const QByteArray carpeta = nativa(QFileInfo(ruta).absolutePath());
         _descriptor = ::open(carpeta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permisosDeArchivo);
         if (_descriptor < 0) {
-            _nombre = nativa(ruta) + ".XXXXXX";
+            _nombre = nativa(ruta) + marcaDeTemporal + "XXXXXX";
             _descriptor = ::mkostemp(_nombre.data(), O_CLOEXEC);
             if (_descriptor < 0)
                 fallar(QStringLiteral("No se pudo crear el archivo"), ruta, errno);
@@ -157,7 +162,7 @@ public:
             } else {
                 // A name is needed only for the instant before the rename.
                 for (int intento = 0; _nombre.isEmpty(); ++intento) {
-                    const QByteArray candidato = destino + '.'
+                    const QByteArray candidato = destino + marcaDeTemporal
                         + QByteArray::number(QRandomGenerator::global()->generate(), 36);
                     if (enlazar(candidato, intento < 100))
                         _nombre = candidato;
@@ -166,15 +171,21 @@ public:
         } else if (exclusivo && ::link(_nombre.constData(), destino.constData()) != 0) {
             fallar(QStringLiteral("No se pudo crear el archivo"), _ruta, errno);
         }
+        // Everything that can fail is checked before the file takes the
+        // target's place: a reported failure leaves the target as it was.
+        const int descriptor = _descriptor;
+        _descriptor = -1;
+        if (::close(descriptor) != 0) {
+            const int numero = errno;
+            if (exclusivo)
+                ::unlink(destino.constData()); // the name this write just made
+            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, numero);
+        }
         if (!exclusivo) {
             if (::rename(_nombre.constData(), destino.constData()) != 0)
                 fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
             _nombre.clear();
         }
-        const int descriptor = _descriptor;
-        _descriptor = -1;
-        if (::close(descriptor) != 0)
-            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
     }
 
 private:
@@ -208,9 +219,14 @@ Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclus
     temporal.escribir(bytes);
     const qint64 modificacion = temporal.sincronizar();
     temporal.nombrar(exclusivo);
-    // The new name is in place; a failed folder sync still reports the save
-    // as failed, since it might not survive a power cut.
-    sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+    // The new content is in place, and a caller told otherwise would do the
+    // change again (an import twice). A failed folder sync only means the
+    // rename might not survive a power cut: it is logged, not reported.
+    try {
+        sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+    } catch (const Error& error) {
+        qCDebug(registroArcavo).noquote() << error.texto();
+    }
     return Huella{bytes.size(), modificacion, resumenDe(bytes)};
 }
 
@@ -378,5 +394,25 @@ void fallarEscriturasTrasBytes(std::optional<qint64> limite)
     limiteDeEscritura = limite;
 }
 } // namespace pruebas
+
+QStringList temporales(const QString& ruta)
+{
+    const QFileInfo destino(ruta);
+    const QString patron = destino.fileName() + QLatin1StringView(marcaDeTemporal) + u'*';
+    QStringList rutas;
+    for (const QFileInfo& resto :
+         QDir(destino.absolutePath()).entryInfoList({patron}, QDir::Files | QDir::Hidden | QDir::System))
+        rutas << resto.absoluteFilePath();
+    return rutas;
+}
+
+QStringList borrarTemporales(const QString& ruta)
+{
+    QStringList borrados;
+    for (const QString& resto : temporales(ruta))
+        if (QFile::remove(resto))
+            borrados << resto;
+    return borrados;
+}
 
 } // namespace arcavo::archivos

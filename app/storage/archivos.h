@@ -63,6 +63,13 @@ void devolver(const QString& apartado, const QString& ruta);
 // Returns the paths it changed, for the log.
 QStringList restringirPermisos(const QString& carpeta);
 
+// What a process killed while writing the file may have left beside it: the
+// temporary files of ours named after it ("<name>.arcavo-temporal-...").
+QStringList temporales(const QString& ruta);
+// Removes them; meant for start-up, under the file's lock, when no write of
+// it can be under way. Returns the paths removed, for the log.
+QStringList borrarTemporales(const QString& ruta);
+
 namespace pruebas {
 // Test seam: while set, every write stops with an error after this many
 // bytes, as a full disk would stop it.

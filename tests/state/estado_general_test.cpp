@@ -2,6 +2,7 @@
 #include "directorio_temporal.h"
 #include "registro_capturado.h"
 #include "state/estado_general.h"
+#include "storage/bloqueo.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/rutas.h"
@@ -11,6 +12,13 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "proceso_hijo.h"
+
+#include <csignal>
+#include <unistd.h>
+#endif
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -323,3 +331,36 @@ TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
     estado.baseDeDatosActual().inicializar(estado.rutaDeDirectorioDeIconos());
     EXPECT_EQ(titulos(estado), QStringList{"uno"});
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(EstadoGeneralTest, StartRemovesWhatAKilledSaveLeftUnlessTheVaultIsLocked)
+{
+    // What a process killed between naming its new vault and the rename
+    // leaves: a whole vault file under a temporary name.
+    const QString restoDeBoveda = datos(QStringLiteral("principal.arcbd.arcavo-temporal-k3x9"));
+    const QString restoDeConfiguracion = datos(QStringLiteral("arcavo.arccf.arcavo-temporal-a1"));
+    const QString ajeno = datos(QStringLiteral("principal.arcbd.copia"));
+    for (const QString& ruta : {restoDeBoveda, restoDeConfiguracion, ajeno})
+        escribirArchivo(ruta, "secreto");
+    {
+        // Another program holds the vault and may be saving right now.
+        const QString listo = dir.ruta(QStringLiteral("listo"));
+        const pid_t otro = iniciarProcesoHijo([&] {
+            Bloqueo bloqueo(datos(QStringLiteral("principal.arcbd")));
+            escribirArchivo(listo, "1");
+            ::sleep(30);
+        });
+        for (int i = 0; i < 1000 && !QFile::exists(listo); ++i)
+            ::usleep(10000);
+        ASSERT_TRUE(QFile::exists(listo));
+        EstadoGeneral estado;
+        EXPECT_TRUE(QFile::exists(restoDeBoveda));
+        ::kill(otro, SIGKILL);
+        esperarProcesoHijo(otro);
+    }
+    EstadoGeneral estado;
+    EXPECT_FALSE(QFile::exists(restoDeBoveda));
+    EXPECT_FALSE(QFile::exists(restoDeConfiguracion));
+    EXPECT_TRUE(QFile::exists(ajeno)) << "only names of our temporary files are removed";
+}
+#endif

@@ -137,7 +137,7 @@ TEST_F(CambioDeCifradoFallosTest, FullFileSystemKeepsTheOldVault)
 
 TEST_F(CambioDeCifradoFallosTest, KilledWhileReinforcingLeavesTheOldOrTheNewVault)
 {
-    const QByteArray plano = planoCon(40000);
+    const QByteArray plano = planoCon(20000);
     escribirBoveda(ruta(), clave, plano);
     const QByteArray viejo = *leerArchivo(ruta());
     const reforzado::Claves claves = clavesNuevas();

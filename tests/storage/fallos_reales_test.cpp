@@ -191,6 +191,12 @@ TEST_F(FallosRealesTest, ProcessKilledWhileSavingLeavesTheOldOrTheNewVault)
         EXPECT_TRUE(ahora == viejo || ahora == nuevo) << "size " << ahora.size();
         viejos += ahora == viejo;
         nuevos += ahora == nuevo;
+        // A kill between naming the new file and the rename leaves it
+        // behind, under a name the next start recognises and removes.
+        QStringList otros = dir.nombres(QStringLiteral("datos"));
+        otros.removeOne(QStringLiteral("principal.arcbd"));
+        EXPECT_EQ(otros.size(), archivos::temporales(ruta).size()) << otros.join(u' ').toStdString();
+        archivos::borrarTemporales(ruta);
         EXPECT_EQ(dir.nombres(QStringLiteral("datos")), QStringList{QStringLiteral("principal.arcbd")});
     }
     RecordProperty("old", viejos);
