@@ -1,5 +1,6 @@
 #include "icons/sitio_web.h"
 
+#include "icons/red_local.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
 
@@ -40,6 +41,29 @@ int progreso(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return interrumpir.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
+// What the socket callback needs and tells, per fetch.
+struct Conexiones {
+    bool redLocal = false;
+    bool rechazada = false;
+};
+
+// Judges the address each connection is about to use, resolved, so the
+// first request, every redirect and a name that changes its answer between
+// them (DNS rebinding) are all held to the same rule.
+curl_socket_t abrirSocket(void* usuario, curlsocktype, curl_sockaddr* direccion)
+{
+    auto* conexiones = static_cast<Conexiones*>(usuario);
+    if (!conexiones->redLocal && esDireccionLocal(&direccion->addr)) {
+        conexiones->rechazada = true;
+        return CURL_SOCKET_BAD;
+    }
+#ifdef SOCK_CLOEXEC
+    return socket(direccion->family, direccion->socktype | SOCK_CLOEXEC, direccion->protocol);
+#else
+    return socket(direccion->family, direccion->socktype, direccion->protocol);
+#endif
+}
+
 void iniciarCurl()
 {
     static std::once_flag una;
@@ -48,24 +72,33 @@ void iniciarCurl()
 
 constexpr int maximoDeRedirecciones = 5;
 
-// The host of an absolute http or https URL, lower case; nothing for any
-// other URL, which is never followed.
-std::optional<QByteArray> hostDe(const QByteArray& url)
+struct Sitio {
+    QByteArray esquema;
+    QByteArray host;
+    long puerto = 0;
+};
+
+// Scheme, host and port of an absolute http or https URL, lower case, the
+// port given or the scheme's; nothing for any other URL, which is never followed.
+std::optional<Sitio> sitioDe(const QByteArray& url)
 {
     const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> partes(curl_url(), &curl_url_cleanup);
     if (!partes || curl_url_set(partes.get(), CURLUPART_URL, url.constData(), 0) != CURLUE_OK)
         return std::nullopt;
     char* esquema = nullptr;
     char* host = nullptr;
-    std::optional<QByteArray> resultado;
+    char* puerto = nullptr;
+    std::optional<Sitio> resultado;
     if (curl_url_get(partes.get(), CURLUPART_SCHEME, &esquema, 0) == CURLUE_OK
-        && curl_url_get(partes.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        && curl_url_get(partes.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK
+        && curl_url_get(partes.get(), CURLUPART_PORT, &puerto, CURLU_DEFAULT_PORT) == CURLUE_OK) {
         const QByteArray e = QByteArray(esquema).toLower();
         if (e == "http" || e == "https")
-            resultado = QByteArray(host).toLower();
+            resultado = Sitio{e, QByteArray(host).toLower(), QByteArray(puerto).toLong()};
     }
     curl_free(esquema);
     curl_free(host);
+    curl_free(puerto);
     return resultado;
 }
 
@@ -74,11 +107,19 @@ QByteArray sinWww(const QByteArray& host)
     return host.startsWith("www.") ? host.mid(4) : host;
 }
 
-// One site: the same host, or the same with a leading "www." added or removed.
-// The scheme may change (http to https and back) and so may the port.
-bool mismoSitio(const QByteArray& a, const QByteArray& b)
+bool puertoPorDefecto(const Sitio& sitio)
 {
-    return sinWww(a) == sinWww(b);
+    return sitio.puerto == (sitio.esquema == "https" ? 443 : 80);
+}
+
+// One site: the same host, or the same with a leading "www." added or
+// removed, on the same port; http to https and back on their default ports
+// is the same site too. Another port may be another service on that name.
+bool mismoSitio(const Sitio& a, const Sitio& b)
+{
+    if (sinWww(a.host) != sinWww(b.host))
+        return false;
+    return a.puerto == b.puerto || (puertoPorDefecto(a) && puertoPorDefecto(b));
 }
 
 void registrarFallo(const QString& texto)
@@ -99,10 +140,19 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
         return std::nullopt;
     }
     const QByteArray pedida = aUtf8(origen + QStringLiteral("/favicon.ico"));
+    Conexiones conexiones{redLocalPermitida()};
+    // Asking for such a name would already send the question onto the local network.
+    if (const std::optional<Sitio> sitio = sitioDe(pedida);
+        !conexiones.redLocal && sitio && esNombreSinDominio(sitio->host)) {
+        registrarFallo(QStringLiteral("Nombre sin dominio"));
+        return std::nullopt;
+    }
     QByteArray url = pedida;
     Descarga descarga;
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &abrirSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &conexiones);
     // Redirects are followed here, one by one, so that each target is checked first.
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limiteDeConexionFijado.load()));
@@ -127,6 +177,8 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
         if (resultado != CURLE_OK) {
             if (descarga.demasiadoGrande || resultado == CURLE_FILESIZE_EXCEEDED)
                 registrarFallo(QStringLiteral("La respuesta pasa de %1 bytes").arg(tamanoMaximoDeIcono));
+            else if (conexiones.rechazada)
+                registrarFallo(QStringLiteral("Dirección de la red local"));
             else
                 // libcurl's general text for the code: its detailed one names the
                 // host, which comes from the vault and stays out of the log.
@@ -162,9 +214,9 @@ std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen)
 
 bool redireccionPermitida(const QByteArray& desde, const QByteArray& hacia)
 {
-    const std::optional<QByteArray> a = hostDe(desde);
-    const std::optional<QByteArray> b = hostDe(hacia);
-    return a && b && !a->isEmpty() && mismoSitio(*a, *b);
+    const std::optional<Sitio> a = sitioDe(desde);
+    const std::optional<Sitio> b = sitioDe(hacia);
+    return a && b && !a->host.isEmpty() && mismoSitio(*a, *b);
 }
 
 void interrumpirDescargas()

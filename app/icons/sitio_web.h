@@ -23,17 +23,20 @@ inline constexpr std::chrono::milliseconds limiteDeConexion{10'000};
 inline constexpr std::chrono::milliseconds limiteDeDescarga{30'000};
 
 // GET of origen + "/favicon.ico" with a client made for this request alone,
-// following at most 5 redirects, each only to the same site (the same host,
-// or the same with "www." added or removed; http or https), the whole body
-// read. A redirect to any other host ends the fetch as a failure.
+// following at most 5 redirects, each only to the same site (see
+// redireccionPermitida), the whole body read. A redirect to any other site
+// ends the fetch as a failure. Unless redLocalPermitida(), a single-label
+// host is refused before any lookup and every connection to a local address
+// (esDireccionLocal, judged on the address resolved) is refused too.
 // A status from 200 to 299 with a body gives the response; anything else
 // gives nothing, with a line in the development log except for an empty body
 // with a success status. Never throws.
 std::optional<RespuestaHttp> _obtenerIconoDesdeSitioWeb(const QString& origen);
 
 // Whether a redirect from the URL desde to the absolute URL hacia stays on
-// one site: both http or https, and the same host, or the same with a
-// leading "www." added or removed. Ports and paths may differ.
+// one site: both http or https, the same host or the same with a leading
+// "www." added or removed, and the same port, where http's and https's
+// default ports count as one. Paths may differ.
 bool redireccionPermitida(const QByteArray& desde, const QByteArray& hacia);
 
 // Makes every transfer still running, and every one started later, stop

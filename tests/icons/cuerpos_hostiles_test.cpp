@@ -93,6 +93,10 @@ TEST_F(CuerposHostiles, EachAnswerEndsWithTheKeyOrASmallImage)
         {"redirect to another host",
          {302, {}, QStringLiteral("http://localhost:%1/private?token=1").arg(otro.puerto()).toUtf8()},
          std::nullopt},
+        // Another service on the same name, which rebinding could point anywhere.
+        {"redirect to another port of the same host",
+         {302, {}, (otro.origen() + QStringLiteral("/private?token=1")).toUtf8()},
+         std::nullopt},
         {"PNG of 257 by 257", {200, pngDe(257, 257)}, std::nullopt},
         {"PNG of 63 by 256, beyond 1:4", {200, pngDe(63, 256)}, std::nullopt},
         {"PNG of 64 by 256, at 1:4", {200, pngDe(64, 256)}, QSize(18, 72)},
@@ -118,7 +122,7 @@ TEST_F(CuerposHostiles, EachAnswerEndsWithTheKeyOrASmallImage)
     }
     // Decoding or scaling the tall image alone would take tens of megabytes.
     EXPECT_LT(memoriaMaximaKiB() - antes, 32 * 1024);
-    EXPECT_EQ(otro.peticionesEnTotal(), 0);
+    EXPECT_EQ(otro.conexiones(), 0);
 }
 
 TEST_F(CuerposHostiles, TallIconIsDrawnWithinTheRow)
@@ -151,7 +155,18 @@ TEST(Redirecciones, OnlyTheSameSiteIsFollowed)
         {"https://example.com/favicon.ico", "http://example.com/favicon.ico", true},
         {"http://example.com/favicon.ico", "https://www.example.com/favicon.ico", true},
         {"http://www.example.com/favicon.ico", "https://example.com/favicon.ico", true},
-        {"http://example.com/favicon.ico", "http://EXAMPLE.com:8080/favicon.ico", true},
+        {"http://example.com/favicon.ico", "http://EXAMPLE.com:80/img/icon.ico", true},
+        {"http://example.com:80/favicon.ico", "https://example.com:443/favicon.ico", true},
+        {"https://example.com/favicon.ico", "http://www.example.com/favicon.ico", true},
+        {"http://example.com:8080/favicon.ico", "http://example.com:8080/img/icon.ico", true},
+        {"http://example.com:8080/favicon.ico", "https://example.com:8080/favicon.ico", true},
+        {"http://example.com/favicon.ico", "http://EXAMPLE.com:8080/favicon.ico", false},
+        {"http://example.com:8080/favicon.ico", "http://example.com/favicon.ico", false},
+        {"http://example.com:8080/favicon.ico", "https://example.com/favicon.ico", false},
+        {"https://example.com/favicon.ico", "https://www.example.com:8443/favicon.ico", false},
+        {"http://example.com/favicon.ico", "http://example.com:443/favicon.ico", false},
+        {"https://example.com/favicon.ico", "https://example.com:80/favicon.ico", false},
+        {"http://127.0.0.1:8000/favicon.ico", "http://127.0.0.1:8001/favicon.ico", false},
         {"http://example.com/favicon.ico", "http://cdn.example.com/favicon.ico", false},
         {"http://example.com/favicon.ico", "http://www.www.example.com/favicon.ico", false},
         {"http://example.com/favicon.ico", "http://evilexample.com/favicon.ico", false},

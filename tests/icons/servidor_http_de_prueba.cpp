@@ -24,7 +24,8 @@ QByteArray razon(int codigo)
 
 } // namespace
 
-ServidorHttpDePrueba::ServidorHttpDePrueba() : _contexto(std::make_unique<QObject>())
+ServidorHttpDePrueba::ServidorHttpDePrueba(const QHostAddress& direccion)
+    : _direccion(direccion), _contexto(std::make_unique<QObject>())
 {
     _contexto->moveToThread(&_hilo);
     _hilo.start();
@@ -32,11 +33,15 @@ ServidorHttpDePrueba::ServidorHttpDePrueba() : _contexto(std::make_unique<QObjec
         _contexto.get(),
         [this] {
             _servidor = new QTcpServer;
-            if (!_servidor->listen(QHostAddress::LocalHost, 0))
+            if (!_servidor->listen(_direccion, 0))
                 return;
             _puerto = _servidor->serverPort();
             QObject::connect(_servidor, &QTcpServer::newConnection, _servidor, [this] {
                 while (QTcpSocket* conexion = _servidor->nextPendingConnection()) {
+                    {
+                        QMutexLocker bloqueo(&_cerrojo);
+                        ++_conexiones;
+                    }
                     auto pendiente = std::make_shared<QByteArray>();
                     QObject::connect(conexion, &QTcpSocket::readyRead, conexion,
                                      [this, conexion, pendiente] { _atender(*pendiente, conexion); });
@@ -65,7 +70,9 @@ void ServidorHttpDePrueba::responder(const QByteArray& ruta, const Respuesta& re
 
 QString ServidorHttpDePrueba::origen() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(_puerto);
+    if (_direccion.protocol() == QAbstractSocket::IPv6Protocol)
+        return QStringLiteral("http://[%1]:%2").arg(_direccion.toString()).arg(_puerto);
+    return QStringLiteral("http://%1:%2").arg(_direccion.toString()).arg(_puerto);
 }
 
 int ServidorHttpDePrueba::peticiones(const QByteArray& ruta) const
@@ -81,6 +88,12 @@ int ServidorHttpDePrueba::peticionesEnTotal() const
     for (int n : _peticiones)
         total += n;
     return total;
+}
+
+int ServidorHttpDePrueba::conexiones() const
+{
+    QMutexLocker bloqueo(&_cerrojo);
+    return _conexiones;
 }
 
 QList<QByteArray> ServidorHttpDePrueba::cabecerasDeLaPrimeraPeticion() const
@@ -142,6 +155,12 @@ quint16 puertoSinServidor()
     const quint16 puerto = servidor.serverPort();
     servidor.close();
     return puerto;
+}
+
+bool hayIPv6Local()
+{
+    QTcpServer servidor;
+    return servidor.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
 } // namespace arcavo::pruebas

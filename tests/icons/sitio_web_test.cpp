@@ -37,6 +37,8 @@ TEST_F(SitioWeb, AnswersGiveTheBodyOrNothing)
 {
     const QByteArray ico = icoDeColor(Qt::red);
     const QByteArray limite(tamanoMaximoDeIcono, 'x');
+    ServidorHttpDePrueba otroPuerto;
+    otroPuerto.responder("/favicon.ico", {200, ico});
     struct Caso {
         const char* nombre;
         std::vector<Ruta> rutas;
@@ -62,6 +64,10 @@ TEST_F(SitioWeb, AnswersGiveTheBodyOrNothing)
          {{"/favicon.ico", {301, "", "/otro.ico"}}},
          std::nullopt,
          QStringLiteral("Favicon no encontrado: Código 404.")},
+        {"redirect to another port of the same host",
+         {{"/favicon.ico", {302, "", (otroPuerto.origen() + QStringLiteral("/favicon.ico")).toUtf8()}}},
+         std::nullopt,
+         QStringLiteral("No se pudo obtener favicon: Error: Redirección a otro sitio")},
         {"redirect to another protocol",
          {{"/favicon.ico", {302, "", "ftp://127.0.0.1/favicon.ico"}}},
          std::nullopt,
@@ -103,6 +109,7 @@ TEST_F(SitioWeb, AnswersGiveTheBodyOrNothing)
                 EXPECT_EQ(linea, caso.diagnostico);
         }
     }
+    EXPECT_EQ(otroPuerto.conexiones(), 0);
 }
 
 TEST_F(SitioWeb, SitesThatCannotBeReachedGiveNothing)
