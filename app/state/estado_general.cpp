@@ -6,6 +6,7 @@
 #include "storage/errores.h"
 #include "storage/registro.h"
 #include "storage/rutas.h"
+#include "transfer/limites_de_importacion.h"
 #include "transfer/reconocer_formato.h"
 
 #include <QDir>
@@ -155,7 +156,7 @@ Resultado<ResumenDeImportacion> EstadoGeneral::importarArchivo(const QString& ru
                                                       + archivo.errorString());
     std::vector<EntradaTransferida> importadas;
     try {
-        importadas = leerArchivoDeImportacion(archivo.readAll());
+        importadas = leerArchivoDeImportacion(leerParaImportar(archivo));
     } catch (const ErrorDeImportacion& error) {
         return Resultado<ResumenDeImportacion>::fallo(error.texto());
     }

@@ -113,7 +113,8 @@ public:
     Resultado<ResumenDeImportacion> importar(const std::vector<EntradaTransferida>& importadas);
     // The same for the export file at that path, read and recognised first:
     // a file that cannot be read ("No se pudo leer el archivo: ...") or
-    // imported (the reader's own message) leaves the vault untouched.
+    // imported (the reader's own message, or that of a limit of
+    // limites_de_importacion.h) leaves the vault untouched.
     Resultado<ResumenDeImportacion> importarArchivo(const QString& ruta);
 
     // The open vault's entries as an export, in the clear; and the same

@@ -1,13 +1,15 @@
 #include "transfer/escritor_csv.h"
 
 #include "storage/texto.h"
+#include "transfer/csv_propio.h"
 
 namespace arcavo {
 
 namespace {
 
-void anexarCampo(QByteArray& salida, const QString& valor)
+void anexarCampo(QByteArray& salida, const QString& campo)
 {
+    const QString valor = protegerDeFormula(campo);
     const bool entrecomillar = valor.contains(u',') || valor.contains(u'"') || valor.contains(u'\n')
         || valor.contains(u'\r');
     if (!entrecomillar) {
@@ -25,7 +27,7 @@ void anexarCampo(QByteArray& salida, const QString& valor)
 
 QByteArray escribirCsv(const std::vector<EntradaTransferida>& entradas)
 {
-    QByteArray salida("grupo,titulo,nombreDeUsuario,clave,correoElectronico,url,notas\r\n");
+    QByteArray salida = cabeceraCsvPropia().join(u',').toUtf8() + "\r\n";
     salida.reserve(salida.size() + qsizetype(entradas.size()) * 160);
     for (const EntradaTransferida& entrada : entradas) {
         const QString* campos[] = {

@@ -1,5 +1,7 @@
 #include "transfer/lector_csv.h"
 
+#include "transfer/csv_propio.h"
+
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -34,9 +36,11 @@ const NombresDeColumna nombresDeColumna[] = {
       QLatin1StringView("comments")}},
 };
 
-QString campo(const QStringList& registro, int columna)
+QString campo(const QStringList& registro, int columna, bool propio)
 {
-    return columna < 0 ? QString() : registro[columna];
+    if (columna < 0)
+        return QString();
+    return propio ? quitarProteccionDeFormula(registro[columna]) : registro[columna];
 }
 
 } // namespace
@@ -166,6 +170,8 @@ std::vector<EntradaTransferida> leerCsv(const QByteArray& bytes)
 
     std::vector<QStringList> registros = leerRegistrosCsv(texto);
     const QStringList& cabecera = registros.front();
+    // Only our own export put an apostrophe before a formula.
+    const bool propio = cabecera == cabeceraCsvPropia();
     std::vector<EntradaTransferida> entradas;
     entradas.reserve(registros.size() - 1);
     for (std::size_t r = 1; r < registros.size(); ++r) {
@@ -177,13 +183,13 @@ std::vector<EntradaTransferida> leerCsv(const QByteArray& bytes)
                                          .arg(registro.size())
                                          .arg(cabecera.size()));
         EntradaTransferida entrada;
-        entrada.grupo = campo(registro, columnas->grupo);
-        entrada.titulo = campo(registro, columnas->titulo);
-        entrada.nombreDeUsuario = campo(registro, columnas->nombreDeUsuario);
-        entrada.clave = campo(registro, columnas->clave);
-        entrada.correoElectronico = campo(registro, columnas->correoElectronico);
-        entrada.url = campo(registro, columnas->url);
-        entrada.notas = campo(registro, columnas->notas);
+        entrada.grupo = campo(registro, columnas->grupo, propio);
+        entrada.titulo = campo(registro, columnas->titulo, propio);
+        entrada.nombreDeUsuario = campo(registro, columnas->nombreDeUsuario, propio);
+        entrada.clave = campo(registro, columnas->clave, propio);
+        entrada.correoElectronico = campo(registro, columnas->correoElectronico, propio);
+        entrada.url = campo(registro, columnas->url, propio);
+        entrada.notas = campo(registro, columnas->notas, propio);
         if (columnas->titulo < 0) {
             const QString host = QUrl(entrada.url).host();
             entrada.titulo = host.isEmpty() ? entrada.url : host;

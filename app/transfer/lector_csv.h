@@ -35,7 +35,9 @@ struct ColumnasCsv {
 std::optional<ColumnasCsv> reconocerColumnas(const QStringList& cabecera);
 
 // The entries of the file, one per record after the header. Without a title
-// column (Firefox) an entry's title is its address's host. Throws
+// column (Firefox) an entry's title is its address's host. In a file with
+// our own export's header, the "'" our export put before a formula is taken
+// off again; any other file's fields are kept as written. Throws
 // ErrorDeImportacion for a file whose first row is no known header, a
 // damaged file, a record with another number of fields than the header, and
 // text that is not UTF-8.

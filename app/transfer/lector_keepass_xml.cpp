@@ -1,5 +1,7 @@
 #include "transfer/lector_keepass_xml.h"
 
+#include "transfer/limites_de_importacion.h"
+
 #include <QXmlStreamReader>
 
 namespace arcavo {
@@ -14,7 +16,13 @@ public:
 
     std::vector<EntradaTransferida> leer()
     {
-        if (!_xml.readNextStartElement() || _xml.name() != u"KeePassFile") {
+        // KeePass writes no document type. One could only be here to declare
+        // entities, and a few of them referenced over and over expand a small
+        // file to gigabytes: it is refused before any is expanded.
+        while (!_xml.atEnd() && _xml.readNext() != QXmlStreamReader::StartElement)
+            if (_xml.tokenType() == QXmlStreamReader::DTD)
+                throw ErrorDeImportacion(mensajeDeTipoDeDocumento());
+        if (_xml.tokenType() != QXmlStreamReader::StartElement || _xml.name() != u"KeePassFile") {
             if (_xml.hasError())
                 danado();
             throw ErrorDeImportacion(noEsKeePass());
@@ -42,6 +50,11 @@ public:
 
 private:
     static QString noEsKeePass() { return QStringLiteral("El archivo XML no es una exportación de KeePass 2."); }
+    static QString mensajeDeTipoDeDocumento()
+    {
+        return QStringLiteral("El archivo KeePass XML tiene una declaración DOCTYPE, que KeePass no escribe: no se "
+                              "importa.");
+    }
 
     [[noreturn]] void danado()
     {
@@ -66,14 +79,22 @@ private:
     {
         while (_xml.readNextStartElement()) {
             if (_xml.name() == u"Group")
-                leerGrupo(QString(), true);
+                leerGrupo(QString(), 1);
             else
                 _xml.skipCurrentElement(); // DeletedObjects among others
         }
     }
 
-    void leerGrupo(const QString& caminoDelPadre, bool esRaiz)
+    // Depth 1 is the root group. Each level is one call, so the depth is
+    // bounded before a file of groups nested thousands deep exhausts the stack.
+    void leerGrupo(const QString& caminoDelPadre, int profundidad)
     {
+        if (profundidad > profundidadMaximaDeGrupos)
+            throw ErrorDeImportacion(QStringLiteral("El archivo KeePass XML tiene grupos anidados a más de %1 "
+                                                    "niveles (línea %2).")
+                                         .arg(profundidadMaximaDeGrupos)
+                                         .arg(_xml.lineNumber()));
+        const bool esRaiz = profundidad == 1;
         QString camino = caminoDelPadre;
         // The name comes before the entries in what KeePass writes; should
         // it come later, the entries already read are given it then.
@@ -91,6 +112,12 @@ private:
                 const QString nombre = _xml.readElementText();
                 if (!esRaiz) {
                     camino = caminoDelPadre.isEmpty() ? nombre : caminoDelPadre + u'/' + nombre;
+                    // Each level holds its own path, so long names on many
+                    // levels would cost memory with the square of their size.
+                    if (camino.size() > longitudMaximaDeValor)
+                        throw ErrorDeImportacion(QStringLiteral("El archivo KeePass XML tiene una ruta de grupos de "
+                                                                "más de un millón de caracteres (línea %1).")
+                                                     .arg(_xml.lineNumber()));
                     for (std::size_t i : propias)
                         _entradas[i].grupo = camino;
                 }
@@ -98,7 +125,7 @@ private:
                 propias.push_back(_entradas.size());
                 leerEntrada(camino);
             } else if (_xml.name() == u"Group") {
-                leerGrupo(camino, false);
+                leerGrupo(camino, profundidad + 1);
             } else {
                 _xml.skipCurrentElement();
             }

@@ -13,7 +13,10 @@ namespace arcavo {
 // of its groups below the root group, joined by "/"; entries of the root
 // group itself have none. Deleted objects, each entry's history and the
 // recycle bin are left out. Throws ErrorDeImportacion for a file that is not
-// such an export, is damaged, or holds values encrypted by KeePass.
+// such an export, is damaged, or holds values encrypted by KeePass; and for
+// one with a document type declaration, groups nested deeper than
+// profundidadMaximaDeGrupos or a group path longer than longitudMaximaDeValor
+// (limites_de_importacion.h).
 std::vector<EntradaTransferida> leerKeePassXml(const QByteArray& bytes);
 
 } // namespace arcavo

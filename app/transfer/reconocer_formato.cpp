@@ -3,6 +3,7 @@
 #include "transfer/lector_bitwarden_json.h"
 #include "transfer/lector_csv.h"
 #include "transfer/lector_keepass_xml.h"
+#include "transfer/limites_de_importacion.h"
 
 #include <QXmlStreamReader>
 
@@ -25,9 +26,17 @@ FormatoDeImportacion reconocerFormato(const QByteArray& bytes)
 {
     switch (primerSigno(bytes)) {
     case '<': {
+        // A document type names the document element before its entities
+        // could be expanded: the KeePass reader refuses it with its reason.
         QXmlStreamReader xml(bytes);
-        return xml.readNextStartElement() && xml.name() == u"KeePassFile" ? FormatoDeImportacion::keepassXml
-                                                                          : FormatoDeImportacion::desconocido;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType signo = xml.readNext();
+            if (signo == QXmlStreamReader::DTD || signo == QXmlStreamReader::StartElement)
+                return (signo == QXmlStreamReader::DTD ? xml.dtdName() : xml.name()) == u"KeePassFile"
+                    ? FormatoDeImportacion::keepassXml
+                    : FormatoDeImportacion::desconocido;
+        }
+        return FormatoDeImportacion::desconocido;
     }
     case '{': return FormatoDeImportacion::bitwardenJson;
     case '\0': return FormatoDeImportacion::desconocido;
@@ -48,13 +57,16 @@ FormatoDeImportacion reconocerFormato(const QByteArray& bytes)
 
 std::vector<EntradaTransferida> leerArchivoDeImportacion(const QByteArray& bytes)
 {
+    comprobarTamanoDeImportacion(bytes.size());
+    std::vector<EntradaTransferida> entradas;
     switch (reconocerFormato(bytes)) {
-    case FormatoDeImportacion::keepassXml: return leerKeePassXml(bytes);
-    case FormatoDeImportacion::bitwardenJson: return leerBitwardenJson(bytes);
-    case FormatoDeImportacion::csv: return leerCsv(bytes);
-    case FormatoDeImportacion::desconocido: break;
+    case FormatoDeImportacion::keepassXml: entradas = leerKeePassXml(bytes); break;
+    case FormatoDeImportacion::bitwardenJson: entradas = leerBitwardenJson(bytes); break;
+    case FormatoDeImportacion::csv: entradas = leerCsv(bytes); break;
+    case FormatoDeImportacion::desconocido: throw ErrorDeImportacion(mensajeDeFormatoDesconocido());
     }
-    throw ErrorDeImportacion(mensajeDeFormatoDesconocido());
+    comprobarLongitudDeValores(entradas);
+    return entradas;
 }
 
 } // namespace arcavo

@@ -4,6 +4,7 @@
 #include "cli/memoria.h"
 #include "storage/texto.h"
 #include "transfer/importacion.h"
+#include "transfer/limites_de_importacion.h"
 #include "transfer/reconocer_formato.h"
 
 #include <QFile>
@@ -21,10 +22,9 @@ void importar(Contexto& contexto)
     // The export's text, its entries' texts and the vault written from them
     // take a few times the file's size: room made at once, as for a vault.
     prepararMemoriaParaBoveda(archivo.size());
-    const QByteArray bytes = archivo.readAll();
     std::vector<EntradaTransferida> importadas;
     try {
-        importadas = leerArchivoDeImportacion(bytes);
+        importadas = leerArchivoDeImportacion(leerParaImportar(archivo));
     } catch (const ErrorDeImportacion& error) {
         throw Fallo(error.texto());
     }

@@ -145,6 +145,40 @@ TEST_F(TransferenciaTest, FailedImportLeavesTheVaultByteForByte)
     EXPECT_EQ(boveda(), antes);
 }
 
+TEST_F(TransferenciaTest, HostileKeePassFilesAreRefusedBeforeThePassword)
+{
+    crearBoveda();
+    const QByteArray antes = boveda();
+    // 50,000 nested groups once ran the reader out of stack: the process died
+    // of SIGSEGV before it asked for the password.
+    QByteArray profundo = "<KeePassFile><Root>";
+    profundo += QByteArray("<Group>").repeated(50'000) + QByteArray("</Group>").repeated(50'000);
+    profundo += "</Root></KeePassFile>";
+    const QByteArray entidades = "<!DOCTYPE KeePassFile [<!ENTITY a \"" + QByteArray(1000, 'a')
+        + "\">]><KeePassFile><Root><Group><Entry><String><Key>Notes</Key><Value>" + QByteArray("&a;").repeated(100'000)
+        + "</Value></String></Entry></Group></Root></KeePassFile>";
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+        QByteArray mensaje;
+    } casos[] = {
+        {"groups nested 50,000 deep", profundo,
+         "El archivo KeePass XML tiene grupos anidados a más de 100 niveles (línea 1).\n"},
+        {"an entity referenced 100,000 times", entidades,
+         "El archivo KeePass XML tiene una declaración DOCTYPE, que KeePass no escribe: no se importa.\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString archivo = dir.ruta(QStringLiteral("hostil.xml"));
+        escribirArchivo(archivo, caso.bytes);
+        const SalidaDeCli salida = cli({"importar", archivo}, QByteArray());
+        EXPECT_EQ(salida.codigo, 1);
+        EXPECT_EQ(salida.error, caso.mensaje);
+        EXPECT_EQ(salida.salida, "");
+        EXPECT_EQ(boveda(), antes);
+    }
+}
+
 TEST_F(TransferenciaTest, ImportWhoseSaveHitsTheFileSizeLimitLeavesTheVaultByteForByte)
 {
     crearBoveda();

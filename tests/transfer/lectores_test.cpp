@@ -130,6 +130,25 @@ TEST(LectoresTest, FilesThatCannotBeImportedAreRefusedWithTheirReason)
     }
 }
 
+TEST(LectoresTest, ApostrophesOfAnotherProgramsCsvAreKept)
+{
+    // Only our export puts an apostrophe before a formula, so only a file
+    // with its header exactly as written has one taken off.
+    const struct {
+        const char* nombre;
+        QByteArray cabecera;
+    } casos[] = {
+        {"KeePassXC's", R"("Group","Title","Username","Password","Email","URL","Notes")"},
+        {"our column names in capitals", "GRUPO,TITULO,NOMBREDEUSUARIO,CLAVE,CORREOELECTRONICO,URL,NOTAS"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QByteArray csv = caso.cabecera + "\r\n'=G,'=1+2,'@ana,'-x,'+c@d.es,'\t,\"'\rnota\"\r\n";
+        EXPECT_EQ(leerArchivoDeImportacion(csv),
+                  std::vector<EntradaTransferida>{e("'=G", "'=1+2", "'@ana", "'-x", "'+c@d.es", "'\t", "'\rnota")});
+    }
+}
+
 TEST(LectoresTest, CsvRecordsFollowRfc4180)
 {
     const struct {
