@@ -16,6 +16,7 @@ void agregar(Contexto& contexto)
     Entrada entrada = estado.nuevaEntrada();
     aplicarCampos(contexto.orden, clave, entrada);
     guardar(estado, entrada);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(entrada.identificador) + '\n';
 }
 

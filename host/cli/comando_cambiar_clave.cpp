@@ -14,6 +14,7 @@ void cambiarClave(Contexto& contexto)
     const QString nueva = leerNuevaClaveMaestra(contexto.secretos);
     if (const std::optional<QString> mensaje = contexto.estadoDesbloqueado().cambiarClaveMaestra(actual, nueva))
         throw Fallo(*mensaje);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(QStringLiteral("Contraseña maestra cambiada.\n"));
 }
 

@@ -17,6 +17,7 @@ void editar(Contexto& contexto)
     Entrada entrada = entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).copia();
     aplicarCampos(contexto.orden, clave, entrada);
     guardar(estado, entrada);
+    contexto.cambioGuardado = true;
 }
 
 } // namespace arcavo::cli

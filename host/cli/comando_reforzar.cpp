@@ -27,6 +27,7 @@ void reforzar(Contexto& contexto)
     }
     if (const std::optional<QString> mensaje = estado.reforzarCifrado(actual, nueva))
         throw Fallo(*mensaje);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(conNuevaClave ? QStringLiteral("La base de datos usa ahora el cifrado reforzado y la "
                                                             "nueva contraseña maestra.\n")
                                            : QStringLiteral("La base de datos usa ahora el cifrado reforzado.\n"));

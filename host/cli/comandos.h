@@ -43,6 +43,8 @@ public:
     // is then left to the operating system instead of being freed entry by
     // entry.
     bool liberarSesion = true;
+    // Set by a command as soon as its change is in the vault file.
+    bool cambioGuardado = false;
 
 private:
     std::unique_ptr<Sesion> _sesion;
