@@ -1,5 +1,6 @@
 // What arcavo-cli writes: vault text that reaches a terminal cannot drive it,
 // and output that cannot be written is a failure.
+#include "boveda_de_prueba.h"
 #include "cli/texto_visible.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
@@ -177,5 +178,35 @@ TEST_F(SalidaDeCliTest, SavedChangeWhoseOutputIsLostIsNoFailure)
                                                 caso.claveDespues + '\n');
         EXPECT_EQ(listado.codigo, 0) << listado.error.toStdString();
         EXPECT_EQ(listado.salida.count('\n'), caso.elementos) << listado.salida.toStdString();
+    }
+}
+
+TEST(SalidaDeIdentificadoresTest, ListingAndSearchMarkControlCharactersOfIdentifiers)
+{
+    // Identifiers written by another program: one clears the screen and
+    // carries a C1 CSI, one holds a tab and a line break.
+    DirectorioTemporal dir;
+    escribirArchivo(dir.ruta(QStringLiteral("datos/arcavo.arccf")), R"({"basesDeDatos":[{"ruta":"principal.arcbd"}]})");
+    escribirBoveda(dir.ruta(QStringLiteral("datos/principal.arcbd")), clave,
+                   R"({"elementos":[)" + elementoDeEntrada(R"(\u001b[2J\u009b1m)", "Banco")
+                       + R"(,{"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":)"
+                         R"({"identificador":"G\t1\n","titulo":"Bancos"}}]})");
+    const QByteArray entrada = clave.toUtf8() + '\n';
+    const struct {
+        const char* nombre;
+        QStringList argumentos;
+        QString salida;
+    } casos[] = {
+        {"listar", {"listar"}, QStringLiteral("1\t␛[2J�1m\tentrada\tBanco\n2\tG 1 \tgrupoDeEntradas\tBancos\n")},
+        {"buscar a group", {"buscar", "Bancos"}, QStringLiteral("2\tG 1 \tgrupoDeEntradas\tBancos\n")},
+        {"buscar an entry and a group",
+         {"buscar", "Banco"},
+         QStringLiteral("1\t␛[2J�1m\tentrada\tBanco\n2\tG 1 \tgrupoDeEntradas\tBancos\n")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const SalidaDeCli salida = ejecutarCli(dir.ruta(), caso.argumentos, entrada);
+        EXPECT_EQ(salida.codigo, 0) << salida.error.toStdString();
+        EXPECT_EQ(salida.salida.toStdString(), caso.salida.toStdString());
     }
 }
