@@ -11,12 +11,13 @@ void agregar(Contexto& contexto)
         throw ErrorDeUso(QStringLiteral("Falta «--titulo»."), contexto.orden.comando);
     comprobarTituloDado(contexto.orden);
 
+    const std::optional<QString> clave = leerClaveDeEntrada(contexto);
     EstadoGeneral& estado = contexto.estadoDesbloqueado();
     Entrada entrada = estado.nuevaEntrada();
-    aplicarCampos(contexto.orden, entrada);
-    const QString identificador = entrada.identificador;
-    guardar(contexto, estado, std::move(entrada));
-    contexto.salida += aUtf8(identificador) + '\n';
+    aplicarCampos(contexto.orden, clave, entrada);
+    guardar(estado, entrada);
+    contexto.cambioGuardado = true;
+    contexto.salida += aUtf8(entrada.identificador) + '\n';
 }
 
 } // namespace arcavo::cli

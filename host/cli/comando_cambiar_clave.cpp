@@ -8,10 +8,13 @@ namespace arcavo::cli {
 
 void cambiarClave(Contexto& contexto)
 {
-    const QString actual = contexto.claveMaestraComprobada(QStringLiteral("Contraseña maestra actual: "));
+    const QString actual = contexto.claveMaestra(QStringLiteral("Contraseña maestra actual: "));
+    // Read before the vault is opened: its lock is not held while a person
+    // types. A wrong current password is then told after the new one.
     const QString nueva = leerNuevaClaveMaestra(contexto.secretos);
-    if (const std::optional<QString> mensaje = contexto.sesion().estado().cambiarClaveMaestra(actual, nueva))
+    if (const std::optional<QString> mensaje = contexto.estadoDesbloqueado().cambiarClaveMaestra(actual, nueva))
         throw Fallo(*mensaje);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(QStringLiteral("Contraseña maestra cambiada.\n"));
 }
 

@@ -26,6 +26,7 @@ void crear(Contexto& contexto)
     const bool reforzada = contexto.orden.bandera(QStringLiteral("reforzada"));
     if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(clave, reforzada))
         throw Fallo(*mensaje);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(QStringLiteral("Base de datos creada: %1\n").arg(estado.rutaDeBaseDeDatosPrincipal()));
 }
 

@@ -11,11 +11,13 @@ void editar(Contexto& contexto)
         throw ErrorDeUso(QStringLiteral("Indique al menos un campo que cambiar."), contexto.orden.comando);
     comprobarTituloDado(contexto.orden);
 
+    const std::optional<QString> clave = leerClaveDeEntrada(contexto);
     EstadoGeneral& estado = contexto.estadoDesbloqueado();
     // A copy, so that the stored entry keeps its values if the save fails.
     Entrada entrada = entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).copia();
-    aplicarCampos(contexto.orden, entrada);
-    guardar(contexto, estado, std::move(entrada));
+    aplicarCampos(contexto.orden, clave, entrada);
+    guardar(estado, entrada);
+    contexto.cambioGuardado = true;
 }
 
 } // namespace arcavo::cli

@@ -12,6 +12,7 @@ void eliminar(Contexto& contexto)
         entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).identificador;
     if (const auto error = estado.eliminarEntrada(identificador))
         throw Fallo(*error);
+    contexto.cambioGuardado = true;
 }
 
 } // namespace arcavo::cli

@@ -32,6 +32,7 @@ void importar(Contexto& contexto)
     const arcavo::Resultado<ResumenDeImportacion> resultado = contexto.estadoDesbloqueado().importar(importadas);
     if (!resultado.correcto())
         throw Fallo(resultado.mensaje());
+    contexto.cambioGuardado = true;
     const ResumenDeImportacion& resumen = resultado.resumen();
     contexto.salida += aUtf8(mensajeDeEntradasImportadas(resumen.entradas) + QStringLiteral(" y ")
                              + textoDeGrupos(resumen.grupos) + QStringLiteral(".\n"));

@@ -7,14 +7,15 @@ namespace arcavo::cli {
 
 namespace {
 
-// A tab or line break inside a title would split its line or its columns;
-// any other control character is shown as a mark.
-QString enUnaLinea(QString titulo)
+// A tab or line break inside a title or an identifier would split its line
+// or its columns; any other control character is shown as a mark. An
+// identifier is read from the vault file as it is, whoever wrote that file.
+QString enUnaLinea(QString texto)
 {
-    for (QChar& c : titulo)
+    for (QChar& c : texto)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
-    return textoVisible(std::move(titulo), false);
+    return textoVisible(std::move(texto), false);
 }
 
 } // namespace
@@ -33,9 +34,9 @@ void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& ele
     salida += QByteArray::number(qulonglong(i + 1));
     salida += '\t';
     if (elemento.entrada)
-        anexarUtf8(salida, elemento.entrada->identificador);
+        anexarUtf8(salida, enUnaLinea(elemento.entrada->identificador));
     else if (elemento.grupoDeEntradas)
-        anexarUtf8(salida, elemento.grupoDeEntradas->identificador);
+        anexarUtf8(salida, enUnaLinea(elemento.grupoDeEntradas->identificador));
     salida += '\t';
     anexarUtf8(salida, textoDeTipo(elemento.tipo()));
     salida += '\t';

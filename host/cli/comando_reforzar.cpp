@@ -10,8 +10,11 @@ namespace arcavo::cli {
 void reforzar(Contexto& contexto)
 {
     const bool conNuevaClave = contexto.orden.bandera(QStringLiteral("nueva-clave"));
-    const QString actual = contexto.claveMaestraComprobada(QStringLiteral("Contraseña maestra actual: "));
-    EstadoGeneral& estado = contexto.sesion().estado();
+    const QString actual = contexto.claveMaestra(QStringLiteral("Contraseña maestra actual: "));
+    // Read before the vault is opened: its lock is not held while a person
+    // types. Empty keeps the password in use.
+    const QString nueva = conNuevaClave ? leerNuevaClaveMaestra(contexto.secretos) : QString();
+    EstadoGeneral& estado = contexto.estadoDesbloqueado();
     if (estado.reforzada()) {
         // What reforzar is for is done already, so a script that makes sure
         // of it goes on. A new password is not quietly set here instead: that
@@ -22,10 +25,9 @@ void reforzar(Contexto& contexto)
         contexto.salida += aUtf8(QStringLiteral("La base de datos ya usa el cifrado reforzado; no se cambió nada.\n"));
         return;
     }
-    // Empty keeps the password in use.
-    const QString nueva = conNuevaClave ? leerNuevaClaveMaestra(contexto.secretos) : QString();
     if (const std::optional<QString> mensaje = estado.reforzarCifrado(actual, nueva))
         throw Fallo(*mensaje);
+    contexto.cambioGuardado = true;
     contexto.salida += aUtf8(conNuevaClave ? QStringLiteral("La base de datos usa ahora el cifrado reforzado y la "
                                                             "nueva contraseña maestra.\n")
                                            : QStringLiteral("La base de datos usa ahora el cifrado reforzado.\n"));

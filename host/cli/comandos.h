@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 
 namespace arcavo::cli {
 
@@ -21,13 +22,15 @@ public:
 
     // The core, started the first time a command asks for it.
     Sesion& sesion();
-    // The core with a readable vault: start-up checked, a vault registered,
-    // and the master password asked for and tried.
+    // The master password, asked for with that prompt once the start-up is
+    // checked and a vault is registered, and only the first time. Nothing is
+    // locked yet: a command asks for the rest of its input after this and
+    // before estadoDesbloqueado.
+    const QString& claveMaestra(const QString& indicacion = QStringLiteral("Contraseña de descifrado: "));
+    // The core with a readable vault: the master password (asked for now if
+    // the command has not yet), then the vault's lock taken, held to the
+    // end of the command, and the vault read with it.
     EstadoGeneral& estadoDesbloqueado();
-    // The same for a command that hands the master password to the core
-    // again (a change of cipher or of password): asked for with that prompt,
-    // it is given back once it has opened the vault.
-    QString claveMaestraComprobada(const QString& indicacion);
     // The session, if the command started one.
     Sesion* sesionIniciada() { return _sesion.get(); }
 
@@ -40,9 +43,12 @@ public:
     // is then left to the operating system instead of being freed entry by
     // entry.
     bool liberarSesion = true;
+    // Set by a command as soon as its change is in the vault file.
+    bool cambioGuardado = false;
 
 private:
     std::unique_ptr<Sesion> _sesion;
+    std::optional<QString> _claveMaestra;
 };
 
 void crear(Contexto& contexto);

@@ -9,12 +9,16 @@
 
 namespace arcavo::cli {
 
-enum CodigoDeSalida { exito = 0, fallo = 1, usoIncorrecto = 2 };
+// guardadoSinSalida: the command's change is in the vault but its output
+// could not be written, so a script that took it for a failure and ran it
+// again would make the change twice.
+enum CodigoDeSalida { exito = 0, fallo = 1, usoIncorrecto = 2, guardadoSinSalida = 3 };
 
 struct Resultado {
     int codigo = exito;
-    QByteArray salida; // standard output, written in one go at the end
-    QByteArray error;  // standard error: only the program's own messages
+    QByteArray salida;           // standard output, written in one go at the end
+    QByteArray error;            // standard error: only the program's own messages
+    bool cambioGuardado = false; // the command changed the vault file
 };
 
 // A failure the user is told about; exit code 1. The message is one of the

@@ -1,5 +1,8 @@
 #include "cli/comandos.h"
 
+#include "cli/consola.h"
+#include "cli/secretos.h"
+
 namespace arcavo::cli {
 
 Contexto::~Contexto()
@@ -15,18 +18,23 @@ Sesion& Contexto::sesion()
     return *_sesion;
 }
 
-EstadoGeneral& Contexto::estadoDesbloqueado()
+const QString& Contexto::claveMaestra(const QString& indicacion)
 {
-    (void)claveMaestraComprobada(QStringLiteral("Contraseña de descifrado: "));
-    return _sesion->estado();
+    if (!_claveMaestra) {
+        Sesion& actual = sesion();
+        actual.comprobarArranque();
+        actual.exigirBovedaRegistrada();
+        _claveMaestra = secretos.leer(indicacion);
+        if (!_claveMaestra)
+            throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
+    }
+    return *_claveMaestra;
 }
 
-QString Contexto::claveMaestraComprobada(const QString& indicacion)
+EstadoGeneral& Contexto::estadoDesbloqueado()
 {
-    Sesion& actual = sesion();
-    actual.comprobarArranque();
-    actual.exigirBovedaRegistrada();
-    return actual.desbloquear(secretos, indicacion);
+    sesion().desbloquear(claveMaestra());
+    return _sesion->estado();
 }
 
 } // namespace arcavo::cli

@@ -74,7 +74,7 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bo
     } catch (const std::exception& error) {
         return fallar(fallo, lineas(EstadoGeneral::mensajeDeFallo("ejecutando la orden", error)));
     }
-    return {exito, std::move(contexto.salida), std::move(contexto.aviso)};
+    return {exito, std::move(contexto.salida), std::move(contexto.aviso), contexto.cambioGuardado};
 }
 
 } // namespace arcavo::cli

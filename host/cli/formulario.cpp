@@ -8,27 +8,6 @@
 
 namespace arcavo::cli {
 
-namespace {
-
-// The password and its confirmation; only a person typing is asked twice.
-void leerClave(Contexto& contexto, Entrada& entrada)
-{
-    const std::optional<QString> clave = contexto.secretos.leer(QStringLiteral("Contraseña: "));
-    if (!clave)
-        throw Fallo(QStringLiteral("No se leyó la contraseña de la entrada."));
-    if (contexto.secretos.esTerminal()) {
-        const std::optional<QString> confirmacion = contexto.secretos.leer(
-            QStringLiteral("Confirmación de contraseña: "));
-        if (!confirmacion)
-            throw Fallo(QStringLiteral("No se leyó la confirmación de la contraseña."));
-        if (const std::optional<QString> mensaje = validarClavesDeEntrada(*clave, *confirmacion))
-            throw Fallo(*mensaje);
-    }
-    entrada.clave = *clave;
-}
-
-} // namespace
-
 bool cambiaAlgunCampo(const Orden& orden)
 {
     return !orden.valores.isEmpty() || !orden.banderas.isEmpty();
@@ -41,19 +20,40 @@ void comprobarTituloDado(const Orden& orden)
             throw Fallo(*mensaje);
 }
 
-void aplicarCampos(const Orden& orden, Entrada& entrada)
+std::optional<QString> leerClaveDeEntrada(Contexto& contexto)
+{
+    if (!contexto.orden.bandera(QStringLiteral("clave")))
+        return std::nullopt;
+    // On a pipe the entry's password is the line after the master password.
+    (void)contexto.claveMaestra();
+    std::optional<QString> clave = contexto.secretos.leer(QStringLiteral("Contraseña: "));
+    if (!clave)
+        throw Fallo(QStringLiteral("No se leyó la contraseña de la entrada."));
+    // Only a person typing is asked twice.
+    if (contexto.secretos.esTerminal()) {
+        const std::optional<QString> confirmacion = contexto.secretos.leer(
+            QStringLiteral("Confirmación de contraseña: "));
+        if (!confirmacion)
+            throw Fallo(QStringLiteral("No se leyó la confirmación de la contraseña."));
+        if (const std::optional<QString> mensaje = validarClavesDeEntrada(*clave, *confirmacion))
+            throw Fallo(*mensaje);
+    }
+    return clave;
+}
+
+void aplicarCampos(const Orden& orden, const std::optional<QString>& clave, Entrada& entrada)
 {
     for (const CampoDeEntrada& campo : camposDeEntrada)
         if (const std::optional<QString> valor = orden.valor(campo.opcion))
             entrada.*campo.miembro = *valor;
+    if (clave)
+        entrada.clave = *clave;
 }
 
-void guardar(Contexto& contexto, EstadoGeneral& estado, Entrada entrada)
+void guardar(EstadoGeneral& estado, const Entrada& entrada)
 {
     if (const std::optional<QString> mensaje = validarTitulo(entrada.titulo))
         throw Fallo(*mensaje);
-    if (contexto.orden.bandera(QStringLiteral("clave")))
-        leerClave(contexto, entrada);
     if (const std::optional<QString> mensaje = validarCorreoElectronico(entrada.correoElectronico))
         throw Fallo(*mensaje);
     qCDebug(registroArcavo).noquote() << "Guardando entrada... " + entrada.identificador;

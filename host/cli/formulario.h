@@ -13,12 +13,17 @@ bool cambiaAlgunCampo(const Orden& orden);
 // so a person is not asked for passwords only to be told that.
 void comprobarTituloDado(const Orden& orden);
 
-// Writes the text fields given on the command line into the entry.
-void aplicarCampos(const Orden& orden, Entrada& entrada);
+// The entry's password when --clave is given: asked for after the master
+// password, twice on a terminal (the two must match), and before the vault
+// is opened, so that its lock is not held while a person types.
+std::optional<QString> leerClaveDeEntrada(Contexto& contexto);
 
-// The form's checks in its order, then the save through the general state:
-// the title; the password, asked for here when --clave is given (twice on a
-// terminal, which must match); the e-mail. Fails with the first message.
-void guardar(Contexto& contexto, EstadoGeneral& estado, Entrada entrada);
+// Writes the fields given on the command line into the entry, the password
+// read by leerClaveDeEntrada too.
+void aplicarCampos(const Orden& orden, const std::optional<QString>& clave, Entrada& entrada);
+
+// The form's checks that remain, in its order (the title, the e-mail), then
+// the save through the general state. Fails with the first message.
+void guardar(EstadoGeneral& estado, const Entrada& entrada);
 
 } // namespace arcavo::cli

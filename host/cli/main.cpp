@@ -78,7 +78,12 @@ int main(int argc, char** argv)
     const arcavo::cli::Resultado resultado = arcavo::cli::ejecutar(argumentos, secretos, liberarMemoria);
     const bool salidaEscrita = escribir(stdout, resultado.salida);
     const bool errorEscrito = escribir(stderr, resultado.error);
-    if (!salidaEscrita || !errorEscrito)
-        return arcavo::cli::fallo;
-    return resultado.codigo;
+    if (salidaEscrita && errorEscrito)
+        return resultado.codigo;
+    if (resultado.cambioGuardado) {
+        // Told apart from a failure, which changes nothing and can be retried.
+        escribir(stderr, "Cambio guardado; no se pudo escribir la salida.\n");
+        return arcavo::cli::guardadoSinSalida;
+    }
+    return arcavo::cli::fallo;
 }

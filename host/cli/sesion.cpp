@@ -2,7 +2,6 @@
 
 #include "cli/consola.h"
 #include "cli/memoria.h"
-#include "cli/secretos.h"
 #include "storage/errores.h"
 
 #include <QDir>
@@ -33,11 +32,8 @@ void Sesion::exigirBovedaRegistrada() const
                                    "Créela con «arcavo-cli crear»."));
 }
 
-QString Sesion::desbloquear(FuenteDeSecretos& secretos, const QString& indicacion)
+void Sesion::desbloquear(const QString& clave)
 {
-    const std::optional<QString> clave = secretos.leer(indicacion);
-    if (!clave)
-        throw Fallo(QStringLiteral("No se leyó la contraseña maestra."));
     // A vault file that is not there needs no lock: its read fails anyway.
     try {
         if (QFileInfo::exists(_estado->rutaDeBaseDeDatosPrincipal()))
@@ -46,9 +42,8 @@ QString Sesion::desbloquear(FuenteDeSecretos& secretos, const QString& indicacio
         throw Fallo(error.texto());
     }
     prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
-    if (const std::optional<QString> mensaje = _estado->desbloquear(*clave))
+    if (const std::optional<QString> mensaje = _estado->desbloquear(clave))
         throw Fallo(*mensaje);
-    return *clave;
 }
 
 void Sesion::deshacerArranque()

@@ -9,8 +9,6 @@
 
 namespace arcavo::cli {
 
-class FuenteDeSecretos;
-
 class Sesion {
 public:
     // Starts the core as the desktop program does: the configuration file is
@@ -24,13 +22,13 @@ public:
     void comprobarArranque() const;
     // Fails when no vault is registered yet.
     void exigirBovedaRegistrada() const;
-    // Asks for the master password with that prompt, takes the vault's lock
-    // and reads the vault, as the unlock view does: a wrong password is shown
-    // as "Contraseña no válida", any other failure to read as "[84579436] No
-    // se pudo descifrar". The lock is held until the session ends, so nothing
-    // changes the file between this read and the command's save. Gives the
-    // password, for a command that hands it to the core again.
-    QString desbloquear(FuenteDeSecretos& secretos, const QString& indicacion);
+    // Takes the vault's lock and reads the vault with the master password, as
+    // the unlock view does: a wrong password is shown as "Contraseña no
+    // válida", any other failure to read as "[84579436] No se pudo
+    // descifrar". The lock is held until the session ends, so nothing changes
+    // the file between this read and the command's save; every prompt comes
+    // before this, since another program's save waits on the lock meanwhile.
+    void desbloquear(const QString& clave);
 
     // After a failed command: removes the configuration file that this
     // start-up created, and the data folder when it was made with it, so that

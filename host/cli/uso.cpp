@@ -29,7 +29,8 @@ línea y la contraseña de una entrada (--clave) la siguiente. Una contraseña
 maestra nueva (crear, reforzar --nueva-clave, cambiar-clave) se escribe dos
 veces, en líneas seguidas.
 
-Códigos de salida: 0 éxito, 1 error, 2 uso incorrecto.
+Códigos de salida: 0 éxito, 1 error, 2 uso incorrecto, 3 cambio guardado pero
+sin poder escribir la salida (no vuelva a ejecutar la orden).
 «arcavo-cli ORDEN --help» explica cada orden.
 )";
 

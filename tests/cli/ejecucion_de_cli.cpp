@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <vector>
@@ -37,7 +38,38 @@ SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos
     return salida;
 }
 
-CliEnTerminal::CliEnTerminal(const QStringList& argumentos)
+namespace {
+
+// The parent of a job: hands it the terminal, waits for it and ends as it
+// ended, so that the job's exit code is its own.
+[[noreturn]] void ejecutarComoTrabajo(char* const* argv)
+{
+    int tubo[2];
+    if (::pipe(tubo) != 0)
+        ::_exit(127);
+    const pid_t trabajo = ::fork();
+    if (trabajo == 0) {
+        ::setpgid(0, 0);
+        char listo;
+        ::close(tubo[1]);
+        // Not before the terminal is its group's.
+        if (::read(tubo[0], &listo, 1) != 1)
+            ::_exit(127);
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::setpgid(trabajo, trabajo);
+    ::tcsetpgrp(STDIN_FILENO, trabajo);
+    (void)!::write(tubo[1], "x", 1);
+    int estado = 0;
+    while (::waitpid(trabajo, &estado, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(estado) ? WEXITSTATUS(estado) : 128);
+}
+
+} // namespace
+
+CliEnTerminal::CliEnTerminal(const QStringList& argumentos, Arranque arranque)
 {
     // Everything the child needs is made before the fork.
     const QByteArray programa = ARCAVO_CLI;
@@ -51,6 +83,8 @@ CliEnTerminal::CliEnTerminal(const QStringList& argumentos)
 
     _proceso = ::forkpty(&_maestro, nullptr, nullptr, nullptr);
     if (_proceso == 0) {
+        if (arranque == Arranque::comoTrabajo)
+            ejecutarComoTrabajo(argv.data());
         ::execv(programa.constData(), argv.data());
         ::_exit(127);
     }
@@ -60,6 +94,10 @@ CliEnTerminal::CliEnTerminal(const QStringList& argumentos)
 CliEnTerminal::~CliEnTerminal()
 {
     if (_proceso > 0) {
+        // A job still running has a group of its own.
+        const pid_t grupo = primerPlano();
+        if (grupo > 1 && grupo != _proceso && grupo != ::getpgrp())
+            ::kill(-grupo, SIGKILL);
         ::kill(_proceso, SIGKILL);
         ::waitpid(_proceso, nullptr, 0);
     }
@@ -81,14 +119,27 @@ bool CliEnTerminal::leerAlgo(int milisegundos)
     return true;
 }
 
-bool CliEnTerminal::esperar(const QByteArray& texto)
+bool CliEnTerminal::esperar(const QByteArray& texto, qsizetype veces)
 {
     QDeadlineTimer limite(10000);
-    while (!_pantalla.contains(texto)) {
+    while (_pantalla.count(texto) < veces) {
         if (limite.hasExpired() || !leerAlgo(int(limite.remainingTime())))
-            return _pantalla.contains(texto);
+            return _pantalla.count(texto) >= veces;
     }
     return true;
+}
+
+bool CliEnTerminal::eco() const
+{
+    // On Linux the settings read through the master side are the terminal's.
+    termios modo{};
+    EXPECT_EQ(::tcgetattr(_maestro, &modo), 0);
+    return (modo.c_lflag & ECHO) != 0;
+}
+
+pid_t CliEnTerminal::primerPlano() const
+{
+    return ::tcgetpgrp(_maestro);
 }
 
 void CliEnTerminal::escribir(const QByteArray& bytes)

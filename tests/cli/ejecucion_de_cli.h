@@ -26,12 +26,28 @@ SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos
 // terminal, as when a person runs it.
 class CliEnTerminal {
 public:
+    enum class Arranque {
+        // The terminal's session leader itself. A stop signal sent to it is
+        // discarded: no shell could continue its process group.
+        directo,
+        // As a shell with job control starts a command: in a process group
+        // of its own, the terminal's foreground one, below a parent that
+        // stays in the session. Ctrl-Z stops it.
+        comoTrabajo,
+    };
+
     // Starts it in the current working directory.
-    explicit CliEnTerminal(const QStringList& argumentos);
+    explicit CliEnTerminal(const QStringList& argumentos, Arranque arranque = Arranque::directo);
     ~CliEnTerminal();
 
-    // Waits until the terminal has shown the text; false after ten seconds.
-    bool esperar(const QByteArray& texto);
+    // Waits until the terminal has shown the text that many times; false
+    // after ten seconds.
+    bool esperar(const QByteArray& texto, qsizetype veces = 1);
+    // Whether the terminal echoes what is typed, as its settings say now.
+    bool eco() const;
+    // The process group in the terminal's foreground; for a job, the
+    // running program's process id.
+    pid_t primerPlano() const;
     // Types the bytes.
     void escribir(const QByteArray& bytes);
     // Reads what is left and gives the exit code.

@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -34,10 +36,10 @@ protected:
 
     // The titles the vault holds now, in order, as arcavo-cli lists them
     // (position, identifier, kind and title on each line).
-    QStringList titulos()
+    QStringList titulos(const QByteArray& clave = maestra)
     {
         QStringList resultado;
-        for (const QByteArray& linea : ejecutarCli(dir.ruta(), {"listar"}, maestra + '\n').salida.split('\n'))
+        for (const QByteArray& linea : ejecutarCli(dir.ruta(), {"listar"}, clave + '\n').salida.split('\n'))
             if (!linea.isEmpty())
                 resultado.append(QString::fromUtf8(linea.split('\t').last()));
         return resultado;
@@ -202,5 +204,93 @@ TEST_F(EscritoresConcurrentesTest, WritersWaitForTheLockAndAClearMessageEndsALon
     esperarProcesoHijo(hijo);
     EXPECT_EQ(titulos().join(u'|').toStdString(), "Tras la espera");
 }
+
+// A command waiting at a prompt, on a terminal, with another program's save
+// in the middle: made at that prompt, before the answer.
+struct SalvadoEnLaEspera {
+    const char* nombre;
+    QStringList argumentos;
+    // Each prompt with the line typed in answer.
+    std::vector<std::pair<QByteArray, QByteArray>> respuestas;
+    // The prompt at which the other program saves.
+    QByteArray espera;
+    // The master password afterwards, and the titles the vault holds.
+    QByteArray claveFinal;
+    QString titulosFinales;
+};
+
+void PrintTo(const SalvadoEnLaEspera& caso, std::ostream* salida)
+{
+    *salida << caso.nombre;
+}
+
+class EsperaEnIndicacionTest : public EscritoresConcurrentesTest,
+                               public ::testing::WithParamInterface<SalvadoEnLaEspera> {};
+
+const QByteArray nuevaMaestra = "nueva clave maestra";
+
+TEST_P(EsperaEnIndicacionTest, OthersSaveWhileACommandWaitsForTyping)
+{
+    const SalvadoEnLaEspera& caso = GetParam();
+    CliEnTerminal terminal(caso.argumentos);
+    for (const auto& [indicacion, linea] : caso.respuestas) {
+        ASSERT_TRUE(terminal.esperar(indicacion)) << terminal.pantalla().toStdString();
+        if (indicacion == caso.espera) {
+            // Held by the waiting command, the lock would keep this save
+            // waiting until it gave up with "Otro programa está guardando…".
+            const SalidaDeCli otra = ejecutarCli(dir.ruta(), {"agregar", "--titulo", "Mientras tanto"}, maestra + '\n');
+            EXPECT_EQ(otra.codigo, 0) << otra.error.toStdString();
+        }
+        terminal.escribir(linea + '\n');
+    }
+    EXPECT_EQ(terminal.terminar(), 0) << terminal.pantalla().toStdString();
+    // The waiting command read the vault after that save and kept it.
+    EXPECT_EQ(titulos(caso.claveFinal).join(u'|'), caso.titulosFinales);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EscritoresConcurrentes, EsperaEnIndicacionTest,
+    ::testing::Values(SalvadoEnLaEspera{"EntryPassword",
+                                        {"agregar", "--titulo", "Web", "--clave"},
+                                        {{"Contraseña de descifrado: ", maestra},
+                                         {"Contraseña: ", "secreto"},
+                                         {"Confirmación de contraseña: ", "secreto"}},
+                                        "Contraseña: ",
+                                        maestra,
+                                        "Mientras tanto|Web"},
+                      SalvadoEnLaEspera{"EntryPasswordConfirmation",
+                                        {"agregar", "--titulo", "Web", "--clave"},
+                                        {{"Contraseña de descifrado: ", maestra},
+                                         {"Contraseña: ", "secreto"},
+                                         {"Confirmación de contraseña: ", "secreto"}},
+                                        "Confirmación de contraseña: ",
+                                        maestra,
+                                        "Mientras tanto|Web"},
+                      // The entry it edits is the one saved meanwhile.
+                      SalvadoEnLaEspera{"EditedEntryPassword",
+                                        {"editar", "1", "--titulo", "Editada", "--clave"},
+                                        {{"Contraseña de descifrado: ", maestra},
+                                         {"Contraseña: ", "secreto"},
+                                         {"Confirmación de contraseña: ", "secreto"}},
+                                        "Contraseña: ",
+                                        maestra,
+                                        "Editada"},
+                      SalvadoEnLaEspera{"NewMasterPasswordRepeated",
+                                        {"cambiar-clave"},
+                                        {{"Contraseña maestra actual: ", maestra},
+                                         {"Nueva contraseña maestra: ", nuevaMaestra},
+                                         {"Escriba nuevamente la nueva contraseña maestra: ", nuevaMaestra}},
+                                        "Escriba nuevamente la nueva contraseña maestra: ",
+                                        nuevaMaestra,
+                                        "Mientras tanto"},
+                      SalvadoEnLaEspera{"NewMasterPasswordOfReinforcing",
+                                        {"reforzar", "--nueva-clave"},
+                                        {{"Contraseña maestra actual: ", maestra},
+                                         {"Nueva contraseña maestra: ", nuevaMaestra},
+                                         {"Escriba nuevamente la nueva contraseña maestra: ", nuevaMaestra}},
+                                        "Nueva contraseña maestra: ",
+                                        nuevaMaestra,
+                                        "Mientras tanto"}),
+    [](const ::testing::TestParamInfo<SalvadoEnLaEspera>& info) { return std::string(info.param.nombre); });
 
 } // namespace

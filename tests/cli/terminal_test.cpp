@@ -3,9 +3,13 @@
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace arcavo::pruebas;
 
@@ -18,6 +22,28 @@ void responder(CliEnTerminal& terminal, const QByteArray& indicacion, const QByt
 {
     ASSERT_TRUE(terminal.esperar(indicacion)) << terminal.pantalla().toStdString();
     terminal.escribir(linea + '\n');
+}
+
+// The state letter of /proc/<id>/stat ('T' when stopped), once it is
+// that one; the last one read after ten seconds.
+char esperarEstado(pid_t proceso, char esperado)
+{
+    QDeadlineTimer limite(10000);
+    char estado = '?';
+    do {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(proceso));
+        if (stat.open(QIODevice::ReadOnly)) {
+            // The name in parentheses may hold spaces; the state follows it.
+            const QByteArray texto = stat.readAll();
+            const qsizetype cierre = texto.lastIndexOf(')');
+            if (cierre >= 0 && cierre + 2 < texto.size())
+                estado = texto.at(cierre + 2);
+        }
+        if (estado == esperado)
+            break;
+        QThread::msleep(5);
+    } while (!limite.hasExpired());
+    return estado;
 }
 
 } // namespace
@@ -91,4 +117,31 @@ TEST(CliEnTerminalTest, WaitingForAPasswordTheProgramCannotLeaveACoreFile)
     EXPECT_EQ(texto.mid(linea, texto.indexOf('\n', linea) - linea).simplified(), "Max core file size 0 0 bytes");
     crear.escribir("\x04");
     crear.terminar();
+}
+
+TEST(CliEnTerminalTest, StoppedAtAPromptTheShellHasItsEchoAndContinuedTheEchoIsOffAgain)
+{
+    DirectorioTemporal dir;
+    ASSERT_EQ(ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    CliEnTerminal agregar({"agregar", "--titulo", "Web"}, CliEnTerminal::Arranque::comoTrabajo);
+    const QByteArray indicacion = "Contraseña de descifrado: ";
+    ASSERT_TRUE(agregar.esperar(indicacion)) << agregar.pantalla().toStdString();
+    EXPECT_FALSE(agregar.eco());
+    const pid_t trabajo = agregar.primerPlano();
+    ASSERT_GT(trabajo, 1);
+
+    // Ctrl-Z: the user is back at the shell, which echoes.
+    ASSERT_EQ(::kill(trabajo, SIGTSTP), 0);
+    ASSERT_EQ(esperarEstado(trabajo, 'T'), 'T');
+    EXPECT_TRUE(agregar.eco());
+
+    // fg: the prompt is asked again, and its answer is not shown.
+    ASSERT_EQ(::kill(trabajo, SIGCONT), 0);
+    ASSERT_TRUE(agregar.esperar(indicacion, 2)) << agregar.pantalla().toStdString();
+    EXPECT_FALSE(agregar.eco());
+    agregar.escribir(maestra + '\n');
+    EXPECT_EQ(agregar.terminar(), 0) << agregar.pantalla().toStdString();
+    EXPECT_FALSE(agregar.pantalla().contains(maestra)) << agregar.pantalla().toStdString();
+    const SalidaDeCli listado = ejecutarCli(dir.ruta(), {"listar"}, maestra + '\n');
+    EXPECT_TRUE(listado.salida.endsWith("\tentrada\tWeb\n")) << listado.salida.toStdString();
 }
