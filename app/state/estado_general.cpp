@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace arcavo {
 
@@ -23,31 +24,55 @@ QString directorioDeTrabajo()
     return QDir::toNativeSeparators(QDir::currentPath());
 }
 
+// The path with the links in its folder resolved. The writer opens the
+// folder without following a link, as our own data folder must be; the
+// folder of an export is the user's choice, links included.
+QString carpetaResuelta(const QString& ruta)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo archivo(ruta);
+    const QString carpeta = QFileInfo(archivo.absolutePath()).canonicalFilePath();
+    if (!carpeta.isEmpty())
+        return QDir(carpeta).filePath(archivo.fileName());
+#endif
+    return ruta;
+}
+
 } // namespace
 
 EstadoGeneral::EstadoGeneral(QObject* parent)
     // The path fields are declared before the configuration and the vault, so
     // they exist, and are filled here, before those two are made from them.
-    : QObject(parent), _configuracion((_inicializarDirectorios(), _rutaDeConfiguracion)),
-      _baseDeDatosActual(_rutaDeBaseDeDatosPrincipal)
+    : QObject(parent), _configuracion(_inicializarDirectorios()), _baseDeDatosActual(_rutaDeBaseDeDatosPrincipal)
 {
-    _mensajeDeError = _configuracion.mensajeDeError;
+    if (!_mensajeDeError)
+        _mensajeDeError = _configuracion.mensajeDeError;
     _primerUso = _configuracion.archivoCreado || _configuracion.basesDeDatos.isEmpty();
 }
 
-void EstadoGeneral::_inicializarDirectorios()
+Configuracion EstadoGeneral::_inicializarDirectorios()
 {
     _rutaDeDirectorioActual = directorioDeTrabajo();
     const QString datos = _rutaDeDirectorioActual + separadorDeRuta + QStringLiteral("datos");
     _rutaDeDirectorioDeIconos = datos + separadorDeRuta + QStringLiteral("icn");
     _rutaDeConfiguracion = datos + separadorDeRuta + QStringLiteral("arcavo.arccf");
     _rutaDeBaseDeDatosPrincipal = datos + separadorDeRuta + QStringLiteral("principal.arcbd");
+    // Folders prepared by someone else are not used at all: nothing is read,
+    // created or changed in them.
+    try {
+        for (const QString& carpeta : {datos, _rutaDeDirectorioDeIconos})
+            archivos::comprobarCarpetaPropia(carpeta);
+    } catch (const std::exception& error) {
+        _mensajeDeError = mensajeDeFallo("revisando la carpeta de datos", error);
+        return Configuracion();
+    }
     // Folders and files written before they were made private are tightened
     // now, whatever umask they were made under.
     for (const QString& carpeta : {datos, _rutaDeDirectorioDeIconos})
         for (const QString& ruta : archivos::restringirPermisos(carpeta))
             qCDebug(registroArcavo).noquote() << "Permisos restringidos al propietario: " + ruta;
     _borrarTemporales();
+    return Configuracion(_rutaDeConfiguracion);
 }
 
 void EstadoGeneral::_borrarTemporales()
@@ -173,7 +198,7 @@ Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion
     const std::vector<EntradaTransferida> entradas = entradasParaExportar(_baseDeDatosActual.elementos());
     try {
         // Owner-only (0600) and atomic, as every file the program writes.
-        archivos::reemplazar(ruta, escribirExportacion(entradas, formato), false);
+        archivos::reemplazar(carpetaResuelta(ruta), escribirExportacion(entradas, formato), false);
     } catch (const std::exception& error) {
         return Resultado<int>::fallo(QStringLiteral("No se pudo escribir el archivo: ") + textoDeError(error));
     }

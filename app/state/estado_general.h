@@ -157,7 +157,10 @@ private:
                                                     const QString& nuevaClave, Intento<ClavesNuevas>& intento);
     std::optional<QString> _terminarDesbloqueo(const QString& clave,
                                                Intento<std::optional<reforzado::Claves>>& intento);
-    void _inicializarDirectorios();
+    // Sets the paths and reads the configuration; a refused data folder
+    // leaves the start-up error and an empty configuration, with nothing
+    // read or written.
+    Configuracion _inicializarDirectorios();
     void _borrarTemporales();
     // One change of the vault through BaseDeDatos::aplicarCambio. cambio
     // returns whether it changed the list; the change is announced when it

@@ -71,7 +71,7 @@ qint64 nanosegundos(const struct stat& datos)
 // Syncs a folder, so that a rename or creation in it survives a power cut.
 void sincronizarCarpeta(const QString& carpeta)
 {
-    const int descriptor = ::open(nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = ::open(nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         fallar(QStringLiteral("No se pudo abrir la carpeta"), carpeta, errno);
     const int resultado = ::fsync(descriptor);
@@ -83,14 +83,51 @@ void sincronizarCarpeta(const QString& carpeta)
 
 void crearCarpetasPrivadas(const QString& carpeta)
 {
-    if (QFileInfo(carpeta).isDir())
+    // Whatever has the name already is left as it is: a link here is for the
+    // opens that follow to refuse, never to be made private through.
+    struct stat datos {};
+    if (::lstat(nativa(carpeta).constData(), &datos) == 0)
         return;
     const QString padre = QFileInfo(carpeta).absolutePath();
     if (padre != carpeta)
         crearCarpetasPrivadas(padre);
-    if (::mkdir(nativa(carpeta).constData(), permisosDeCarpeta) != 0 && errno != EEXIST)
-        fallar(QStringLiteral("No se pudo crear la carpeta"), carpeta, errno);
-    ::chmod(nativa(carpeta).constData(), permisosDeCarpeta); // the umask may have taken bits away
+    if (::mkdir(nativa(carpeta).constData(), permisosDeCarpeta) != 0) {
+        if (errno != EEXIST)
+            fallar(QStringLiteral("No se pudo crear la carpeta"), carpeta, errno);
+        return; // made by another process meanwhile
+    }
+    // The umask may have taken bits away; the descriptor is the folder just
+    // made, even if its name was taken over meanwhile.
+    const int descriptor = ::open(nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fchmod(descriptor, permisosDeCarpeta);
+        ::close(descriptor);
+    }
+}
+
+// chmod, except that a link put in the entry's place meanwhile is refused,
+// never followed. Where the C library cannot refuse links in fchmodat (it
+// then says ENOTSUP for every entry, and Linux says the same for a link),
+// the entry is opened without following one and changed through that.
+bool cambiarSinSeguirEnlaces(const QByteArray& nombre, mode_t permisos)
+{
+    if (::fchmodat(AT_FDCWD, nombre.constData(), permisos, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    if (errno != ENOTSUP)
+        return false;
+    const int descriptor = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool cambiado = ::fchmod(descriptor, permisos) == 0;
+    ::close(descriptor);
+    return cambiado;
+}
+
+// Whether the O_TMPFILE open failed only because the kernel or the file
+// system lacks it, so that a named temporary file may be used instead.
+bool sinArchivosAnonimos(int numero)
+{
+    return numero == EOPNOTSUPP || numero == EISDIR || numero == EINVAL;
 }
 
 // The new content, written beside the target. Where the file system allows
@@ -102,10 +139,12 @@ public:
     explicit Temporal(const QString& ruta) : _ruta(ruta)
     {
         const QByteArray carpeta = nativa(QFileInfo(ruta).absolutePath());
-        _descriptor = ::open(carpeta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permisosDeArchivo);
+        _descriptor = ::open(carpeta.constData(), O_TMPFILE | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, permisosDeArchivo);
+        if (_descriptor < 0 && !sinArchivosAnonimos(errno))
+            fallar(QStringLiteral("No se pudo crear el archivo"), ruta, errno);
         if (_descriptor < 0) {
             _nombre = nativa(ruta) + marcaDeTemporal + "XXXXXX";
-            _descriptor = ::mkostemp(_nombre.data(), O_CLOEXEC);
+            _descriptor = ::mkostemp(_nombre.data(), O_NOFOLLOW | O_CLOEXEC);
             if (_descriptor < 0)
                 fallar(QStringLiteral("No se pudo crear el archivo"), ruta, errno);
         }
@@ -268,6 +307,73 @@ void crearCarpetas(const QString& carpeta)
     crearCarpetasPrivadas(carpeta);
 }
 
+void comprobarCarpetaPropia(const QString& carpeta)
+{
+#ifdef Q_OS_UNIX
+    struct stat datos {};
+    if (::lstat(nativa(carpeta).constData(), &datos) != 0) {
+        if (errno == ENOENT)
+            return;
+        fallar(QStringLiteral("No se pudo revisar la carpeta"), carpeta, errno);
+    }
+    const QString remedio = QStringLiteral("Arcavo no guarda datos en ella. Bórrela o cámbiele el nombre y vuelva a "
+                                           "abrir Arcavo.");
+    if (S_ISLNK(datos.st_mode))
+        throw ErrorParaMostrar(QStringLiteral("La carpeta de datos %1 es un enlace simbólico a otro lugar. %2")
+                                   .arg(QDir::toNativeSeparators(carpeta), remedio));
+    if (datos.st_uid != ::geteuid())
+        throw ErrorParaMostrar(QStringLiteral("La carpeta de datos %1 pertenece a otra cuenta de usuario. %2")
+                                   .arg(QDir::toNativeSeparators(carpeta), remedio));
+#else
+    Q_UNUSED(carpeta);
+#endif
+}
+
+#ifdef Q_OS_UNIX
+
+QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
+{
+    // Not through a link, and without waiting on a pipe planted in the file's
+    // place: only a regular file is read.
+    const int descriptor = ::open(nativa(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int numero = errno;
+        const QString texto = QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, textoDeErrno(numero));
+        if (numero == ENOENT || numero == ENOTDIR)
+            throw ErrorArchivoNoEncontrado(texto);
+        throw Error(texto);
+    }
+    struct Cierre {
+        int descriptor;
+        ~Cierre() { ::close(descriptor); }
+    } cierre{descriptor};
+    // The time of the very file that is read, even if it is replaced meanwhile.
+    struct stat datos {};
+    if (::fstat(descriptor, &datos) != 0)
+        fallar(QStringLiteral("No se pudo leer el archivo"), ruta, errno);
+    if (!S_ISREG(datos.st_mode))
+        throw Error(QStringLiteral("No se pudo leer el archivo %1: no es un archivo normal").arg(ruta));
+    const qint64 tamano = datos.st_size;
+    QByteArray bytes;
+    bytes.reserve(tamano + holgura);
+    bytes.resize(tamano);
+    for (qint64 leidos = 0; leidos < tamano;) {
+        const ssize_t n = ::read(descriptor, bytes.data() + leidos, size_t(tamano - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fallar(QStringLiteral("No se pudo leer el archivo"), ruta, errno);
+        if (n == 0)
+            throw Error(QStringLiteral("No se pudo leer el archivo %1: terminó antes de lo esperado").arg(ruta));
+        leidos += n;
+    }
+    if (huella)
+        *huella = Huella{tamano, nanosegundos(datos), resumenDe(bytes)};
+    return bytes;
+}
+
+#else
+
 QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
 {
     QFile archivo(ruta);
@@ -277,16 +383,7 @@ QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
             throw ErrorArchivoNoEncontrado(texto);
         throw Error(texto);
     }
-    qint64 modificacion = 0;
-#ifdef Q_OS_UNIX
-    // The time of the very file that is read, even if it is replaced meanwhile.
-    struct stat datos {};
-    if (::fstat(archivo.handle(), &datos) != 0)
-        fallar(QStringLiteral("No se pudo leer el archivo"), ruta, errno);
-    modificacion = nanosegundos(datos);
-#else
-    modificacion = archivo.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1000000;
-#endif
+    const qint64 modificacion = archivo.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1000000;
     const qint64 tamano = archivo.size();
     QByteArray bytes;
     bytes.reserve(tamano + holgura);
@@ -298,6 +395,8 @@ QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
     return bytes;
 }
 
+#endif
+
 bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
 {
     const QFileInfo info(ruta);
@@ -307,7 +406,7 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
         return true;
 #ifdef Q_OS_UNIX
     struct stat datos {};
-    if (::stat(nativa(ruta).constData(), &datos) != 0)
+    if (::lstat(nativa(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode))
         return true;
     if (qint64(datos.st_size) != huella->tamano || nanosegundos(datos) != huella->modificacion)
         return true;
@@ -373,10 +472,13 @@ QStringList restringirPermisos(const QString& carpeta)
             return;
         if ((datos.st_mode & 07777) == permisos)
             return;
-        if (::chmod(nativa(ruta).constData(), permisos) == 0)
+        if (cambiarSinSeguirEnlaces(nativa(ruta), permisos))
             cambiados.append(ruta);
     };
-    if (!QFileInfo(carpeta).isDir())
+    // A folder reached through a link is someone else's to look after: its
+    // files are not ours to change.
+    struct stat datos {};
+    if (::lstat(nativa(carpeta).constData(), &datos) != 0 || !S_ISDIR(datos.st_mode))
         return cambiados;
     restringir(carpeta, permisosDeCarpeta);
     QDirIterator archivos(carpeta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);

@@ -1,4 +1,6 @@
-// Whole-file reads and writes. Every write goes through one path: a new
+// Whole-file reads and writes. On POSIX no file is opened through a
+// symbolic link in its last component, so a link planted among our files
+// fails the operation instead of reaching a file elsewhere. Every write goes through one path: a new
 // temporary file in the target's folder, written unbuffered with every
 // error checked, synced to disk, and only then given the target's name (the
 // folder synced after), so a failed or interrupted write leaves the target
@@ -54,13 +56,21 @@ QString apartar(const QString& ruta, const QDateTime& momento);
 // folders that exist keep their permissions.
 void crearCarpetas(const QString& carpeta);
 
+// Refuses a data folder that someone else may have prepared: one that is a
+// symbolic link or belongs to another account. Raises ErrorParaMostrar with
+// the text for the user; a missing folder passes, as it is made private
+// when first written. Windows keeps its own permission model: nothing is
+// checked there.
+void comprobarCarpetaPropia(const QString& carpeta);
+
 // Puts a file that apartar moved back under its first name, unless a file
 // with that name exists again.
 void devolver(const QString& apartado, const QString& ruta);
 
 // Makes the folder, and every file directly in it, private to its owner
-// (0700 and 0600) where it is not already; missing folders are left alone.
-// Returns the paths it changed, for the log.
+// (0700 and 0600) where it is not already; missing folders are left alone,
+// and so are symbolic links, the folder's own included, and what they point
+// to. Returns the paths it changed, for the log.
 QStringList restringirPermisos(const QString& carpeta);
 
 // What a process killed while writing the file may have left beside it: the

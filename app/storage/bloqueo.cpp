@@ -56,11 +56,13 @@ void tomar(BloqueoTomado& bloqueo, const QString& rutaDeBaseDeDatos, const QStri
 {
     archivos::crearCarpetas(QFileInfo(ruta).absolutePath());
     const QByteArray nombre = QFile::encodeName(ruta);
-    int descriptor = ::open(nombre.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // Never through a link: one planted in the lock file's place would have
+    // the file it points to created or made private.
+    int descriptor = ::open(nombre.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     // On a read-only medium the existing lock file still locks when opened
     // for reading; the write that follows then fails on its own.
     if (descriptor < 0 && (errno == EROFS || errno == EACCES))
-        descriptor = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+        descriptor = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         throw Error(QStringLiteral("No se pudo abrir el archivo de bloqueo %1: %2")
                         .arg(ruta, QString::fromLocal8Bit(std::strerror(errno))));

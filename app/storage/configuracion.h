@@ -22,6 +22,8 @@ public:
     // Reads the file, or creates it when missing. Never throws: a failure ends
     // in mensajeDeError.
     explicit Configuracion(const QString& ruta);
+    // None read: no vaults, no error; for a start-up that stopped before it.
+    Configuracion() = default;
 
     void inicializar(const QString& ruta);
     void leerDesdeArchivo(const QString& archivo);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "proceso_hijo.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -144,6 +146,91 @@ TEST_F(EstadoGeneralTest, StartTightensFilesMadeUnderALooseUmask)
         EXPECT_TRUE(registro.anota(QStringLiteral("Permisos restringidos al propietario: ") + caso.ruta))
             << registro.todo().toStdString();
     }
+}
+
+namespace {
+
+// What a folder holds, with the modes, to see that nothing was made or
+// changed in it.
+QStringList contenidoConPermisos(const QString& carpeta)
+{
+    QStringList lista;
+    for (const QString& ruta : {carpeta, carpeta + QStringLiteral("/archivo")}) {
+        struct stat datos {};
+        ::lstat(QFile::encodeName(ruta).constData(), &datos);
+        lista << QStringLiteral("%1 %2").arg(ruta).arg(datos.st_mode & 07777, 0, 8);
+    }
+    return lista + QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, ADataFolderPreparedBySomeoneElseIsRefusedUntouched)
+{
+    const QString remedio = QStringLiteral(
+        ". Arcavo no guarda datos en ella. Bórrela o cámbiele el nombre y vuelva a abrir Arcavo.");
+    const struct {
+        const char* nombre;
+        const char* carpeta;  // the one refused
+        const char* vigilada; // the one that must stay as it was
+        const char* motivo;
+        bool ajena; // given to another account
+    } casos[] = {
+        {"datos a link to another folder", "datos", "otra", " es un enlace simbólico a otro lugar", false},
+        {"datos/icn a link to another folder", "datos/icn", "otra", " es un enlace simbólico a otro lugar", false},
+        {"datos of another account", "datos", "datos", " pertenece a otra cuenta de usuario", true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        if (caso.ajena && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another account needs root";
+        DirectorioTemporal trabajo; // a working directory of its own
+        const QString vigilada = trabajo.ruta(QString::fromUtf8(caso.vigilada));
+        escribirArchivo(vigilada + QStringLiteral("/archivo"), "de otro");
+        ::chmod(QFile::encodeName(vigilada).constData(), 0755);
+        ::chmod(QFile::encodeName(vigilada + QStringLiteral("/archivo")).constData(), 0644);
+        if (caso.ajena) {
+            ASSERT_EQ(::chown(QFile::encodeName(vigilada).constData(), 65534, 65534), 0);
+        } else {
+            QDir().mkpath(QFileInfo(trabajo.ruta(QString::fromUtf8(caso.carpeta))).absolutePath());
+            ASSERT_EQ(::symlink(QFile::encodeName(vigilada).constData(),
+                                QFile::encodeName(trabajo.ruta(QString::fromUtf8(caso.carpeta))).constData()),
+                      0);
+        }
+        const QStringList antes = contenidoConPermisos(vigilada);
+
+        EstadoGeneral estado;
+        const QString refusada = estado.rutaDeDirectorioActual() + QStringLiteral("/")
+            + QString::fromUtf8(caso.carpeta);
+        EXPECT_EQ(estado.mensajeDeError(),
+                  QStringLiteral("La carpeta de datos ") + refusada + QString::fromUtf8(caso.motivo) + remedio);
+        EXPECT_EQ(estado.desbloquear(QStringLiteral("una clave larga")),
+                  QStringLiteral("[84579436] No se pudo descifrar"));
+        EXPECT_EQ(contenidoConPermisos(vigilada), antes);
+    }
+}
+
+TEST_F(EstadoGeneralTest, AVaultFileThatIsALinkIsNotRead)
+{
+    const QString clave = QStringLiteral("una clave larga");
+    const QString otra = dir.ruta(QStringLiteral("otra/principal.arcbd"));
+    escribirBoveda(otra, clave, R"({"elementos":[)" + elementoDeEntrada("100", "Uno") + "]}");
+    escribirArchivo(datos(QStringLiteral("arcavo.arccf")),
+                    R"({"basesDeDatos":[{"ruta":")" + datos(QStringLiteral("principal.arcbd")).toUtf8() + R"("}]})");
+    ASSERT_EQ(::symlink(QFile::encodeName(otra).constData(),
+                        QFile::encodeName(datos(QStringLiteral("principal.arcbd"))).constData()),
+              0);
+
+    EstadoGeneral estado;
+    ASSERT_FALSE(estado.mensajeDeError());
+    EXPECT_EQ(estado.desbloquear(clave), QStringLiteral("[84579436] No se pudo descifrar"));
+    EXPECT_FALSE(estado.baseDeDatosActual().inicializada());
+
+    // The same bytes as a file of its own open: only the link was refused.
+    ASSERT_TRUE(QFile::remove(datos(QStringLiteral("principal.arcbd"))));
+    ASSERT_TRUE(QFile::copy(otra, datos(QStringLiteral("principal.arcbd"))));
+    EXPECT_EQ(estado.desbloquear(clave), std::nullopt);
+    EXPECT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
 }
 #endif
 
