@@ -29,14 +29,6 @@ const QString rutaIconos = QStringLiteral("/iconos");
 const QString clave = QStringLiteral("clave maestra");
 const QString nuevaClave = QStringLiteral("clave nueva y larga");
 
-QByteArray planoCon(int entradas)
-{
-    QByteArray plano = R"({"elementos":[)";
-    for (int i = 0; i < entradas; ++i)
-        plano += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Sitio " + QByteArray::number(i));
-    return plano + "]}";
-}
-
 // Keys for the new file, derived once with the smallest parameters.
 reforzado::Claves clavesNuevas()
 {
@@ -79,7 +71,7 @@ protected:
 
 TEST_F(CambioDeCifradoFallosTest, FileSizeLimitKeepsTheOldVault)
 {
-    escribirBoveda(ruta(), clave, planoCon(30));
+    escribirBoveda(ruta(), clave, planoConEntradas(30));
     const QByteArray antes = *leerArchivo(ruta());
     // The same size for a new password in the original format; 131 bytes
     // more for the reinforced file, so a limit between the two sizes stops
@@ -110,19 +102,13 @@ TEST_F(CambioDeCifradoFallosTest, FullFileSystemKeepsTheOldVault)
     const QString carpeta = dir.ruta(QStringLiteral("pequeno"));
     QDir().mkpath(carpeta);
     const QString informe = enProcesoHijo([&]() -> QString {
-        if (const QString motivo = espacioDeMontajePrivado(); !motivo.isEmpty())
+        if (const QString motivo = sistemaDeArchivosPequeno(carpeta); !motivo.isEmpty())
             return QStringLiteral("skip: ") + motivo;
-        if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=64k") != 0)
-            return QStringLiteral("skip: mount tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
         const QString enTmpfs = carpeta + QStringLiteral("/datos/principal.arcbd");
-        escribirBoveda(enTmpfs, clave, planoCon(40));
+        escribirBoveda(enTmpfs, clave, planoConEntradas(40));
         const QByteArray antes = *leerArchivo(enTmpfs);
-        QFile relleno(carpeta + QStringLiteral("/relleno"));
-        relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray bloque(4096, 'x');
-        while (relleno.write(bloque) == bloque.size()) {
-        }
-        relleno.close();
+        // Every block left is taken by another file.
+        llenarSistemaDeArchivos(carpeta);
         const QString resultado = cambiar(enTmpfs, clavesNuevas());
         if (!resultado.startsWith(QStringLiteral("failed: ")))
             return QStringLiteral("the reinforce did not fail: ") + resultado;
@@ -137,7 +123,7 @@ TEST_F(CambioDeCifradoFallosTest, FullFileSystemKeepsTheOldVault)
 
 TEST_F(CambioDeCifradoFallosTest, KilledWhileReinforcingLeavesTheOldOrTheNewVault)
 {
-    const QByteArray plano = planoCon(20000);
+    const QByteArray plano = planoConEntradas(20000);
     escribirBoveda(ruta(), clave, plano);
     const QByteArray viejo = *leerArchivo(ruta());
     const reforzado::Claves claves = clavesNuevas();

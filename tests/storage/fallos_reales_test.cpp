@@ -32,18 +32,6 @@ namespace {
 const QString rutaIconos = QStringLiteral("/iconos");
 const QStringList nombresTrasGuardar{QStringLiteral("principal.arcbd"), QStringLiteral("principal.arcbd.bloqueo")};
 
-// A vault plaintext with that many entries.
-QByteArray planoCon(int entradas)
-{
-    QByteArray plano = R"({"elementos":[)";
-    for (int i = 0; i < entradas; ++i) {
-        if (i > 0)
-            plano += ',';
-        plano += elementoDeEntrada(QByteArray::number(100000 + i), "Sitio " + QByteArray::number(i));
-    }
-    return plano + "]}";
-}
-
 // In the child: reads the vault at ruta and adds one entry. Gives "saved"
 // when the save reported success, or "failed: <error>".
 QString agregarUnaEntrada(const QString& ruta)
@@ -74,7 +62,7 @@ protected:
 
 TEST_F(FallosRealesTest, FileSizeLimitFailsTheSaveAndKeepsTheVault)
 {
-    escribirBoveda(rutaBoveda(), claveMaestra, planoCon(3));
+    escribirBoveda(rutaBoveda(), claveMaestra, planoConEntradas(3));
     const QByteArray antes = *leerArchivo(rutaBoveda());
     // The new vault is a few hundred bytes longer than the old one.
     const rlim_t limites[] = {0, 100, rlim_t(antes.size()), rlim_t(antes.size() + 100)};
@@ -99,10 +87,8 @@ TEST_F(FallosRealesTest, FullFileSystemFailsTheSaveAndKeepsTheVault)
     // All checks run in the child: the small file system exists only in its
     // private mount namespace.
     const QString informe = enProcesoHijo([&]() -> QString {
-        if (const QString motivo = espacioDeMontajePrivado(); !motivo.isEmpty())
+        if (const QString motivo = sistemaDeArchivosPequeno(carpeta); !motivo.isEmpty())
             return QStringLiteral("skip: ") + motivo;
-        if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=64k") != 0)
-            return QStringLiteral("skip: mount tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
         const QString ruta = carpeta + QStringLiteral("/datos/principal.arcbd");
         {
             BaseDeDatos base(ruta);
@@ -114,12 +100,7 @@ TEST_F(FallosRealesTest, FullFileSystemFailsTheSaveAndKeepsTheVault)
         }
         const QByteArray antes = *leerArchivo(ruta);
         // Every block left is taken by another file.
-        QFile relleno(carpeta + QStringLiteral("/relleno"));
-        relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray bloque(4096, 'x');
-        while (relleno.write(bloque) == bloque.size()) {
-        }
-        relleno.close();
+        llenarSistemaDeArchivos(carpeta);
 
         const QString resultado = agregarUnaEntrada(ruta);
         if (!resultado.startsWith(QStringLiteral("failed: ")))
@@ -138,7 +119,7 @@ TEST_F(FallosRealesTest, FullFileSystemFailsTheSaveAndKeepsTheVault)
 
 TEST_F(FallosRealesTest, ReadOnlyFolderFailsTheSaveAndKeepsTheVault)
 {
-    escribirBoveda(rutaBoveda(), claveMaestra, planoCon(3));
+    escribirBoveda(rutaBoveda(), claveMaestra, planoConEntradas(3));
     {
         // The lock file exists from an earlier save, as it would.
         BaseDeDatos base(rutaBoveda());
@@ -166,8 +147,8 @@ TEST_F(FallosRealesTest, ReadOnlyFolderFailsTheSaveAndKeepsTheVault)
 TEST_F(FallosRealesTest, ProcessKilledWhileSavingLeavesTheOldOrTheNewVault)
 {
     const QString ruta = rutaBoveda();
-    const QByteArray viejo = cifrarUtf8(claveMaestra, planoCon(2000));
-    const QByteArray nuevo = cifrarUtf8(claveMaestra, planoCon(60000));
+    const QByteArray viejo = cifrarUtf8(claveMaestra, planoConEntradas(2000));
+    const QByteArray nuevo = cifrarUtf8(claveMaestra, planoConEntradas(60000));
     archivos::reemplazar(ruta, viejo, true);
 
     // How long one whole save takes here, so the kills fall before, during

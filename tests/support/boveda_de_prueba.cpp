@@ -21,4 +21,12 @@ QByteArray elementoDeEntrada(const QByteArray& identificador, const QByteArray& 
         + R"(","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""},"grupoDeEntradas":null})";
 }
 
+QByteArray planoConEntradas(int entradas)
+{
+    QByteArray plano = R"({"elementos":[)";
+    for (int i = 0; i < entradas; ++i)
+        plano += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Sitio " + QByteArray::number(i));
+    return plano + "]}";
+}
+
 } // namespace arcavo::pruebas

@@ -17,4 +17,7 @@ QByteArray leerBoveda(const QString& ruta, const QString& clave);
 // texts empty.
 QByteArray elementoDeEntrada(const QByteArray& identificador, const QByteArray& titulo);
 
+// A vault plaintext with that many such entries, "Sitio 0", "Sitio 1", ...
+QByteArray planoConEntradas(int entradas);
+
 } // namespace arcavo::pruebas

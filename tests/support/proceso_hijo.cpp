@@ -1,5 +1,7 @@
 #include "proceso_hijo.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -82,6 +84,24 @@ QString espacioDeMontajePrivado()
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QStringLiteral("making / private: ") + QString::fromLocal8Bit(std::strerror(errno));
     return QString();
+}
+
+QString sistemaDeArchivosPequeno(const QString& carpeta)
+{
+    if (const QString motivo = espacioDeMontajePrivado(); !motivo.isEmpty())
+        return motivo;
+    if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=64k") != 0)
+        return QStringLiteral("mount tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+void llenarSistemaDeArchivos(const QString& carpeta)
+{
+    QFile relleno(carpeta + QStringLiteral("/relleno"));
+    relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const QByteArray bloque(4096, 'x');
+    while (relleno.write(bloque) == bloque.size()) {
+    }
 }
 
 } // namespace arcavo::pruebas

@@ -27,4 +27,11 @@ int esperarProcesoHijo(pid_t hijo);
 // be had (not root, no namespaces), for GTEST_SKIP.
 QString espacioDeMontajePrivado();
 
+// In a child: a private mount namespace with a 64 KiB tmpfs on the folder.
+// Gives an empty text, or why it could not be had, for GTEST_SKIP.
+QString sistemaDeArchivosPequeno(const QString& carpeta);
+
+// Takes every block left on the file system of the folder with one file.
+void llenarSistemaDeArchivos(const QString& carpeta);
+
 } // namespace arcavo::pruebas
