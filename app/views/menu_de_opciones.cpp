@@ -118,9 +118,24 @@ void MenuDeOpciones::abrirMenu()
     });
 }
 
+template <typename Respuesta>
+std::optional<Respuesta> MenuDeOpciones::preguntar(std::function<Respuesta(QWidget*)> pregunta)
+{
+    QPointer<MenuDeOpciones> yo(this);
+    ++_preguntas;
+    Respuesta respuesta = pregunta(window());
+    if (!yo)
+        return std::nullopt;
+    --_preguntas;
+    emit respondida();
+    if (!yo || !_estado.baseDeDatosActual().inicializada())
+        return std::nullopt;
+    return respuesta;
+}
+
 void MenuDeOpciones::importar()
 {
-    const QString ruta = _dialogos.archivoParaImportar(window());
+    const QString ruta = preguntar(_dialogos.archivoParaImportar).value_or(QString());
     if (ruta.isEmpty())
         return;
     // The state announces the change, which may redraw the home view.
@@ -134,8 +149,8 @@ void MenuDeOpciones::importar()
 
 void MenuDeOpciones::exportar()
 {
-    const std::optional<ArchivoDeExportacion> destino = _dialogos.archivoParaExportar(window());
-    if (!destino || destino->ruta.isEmpty() || !_dialogos.confirmarExportacion(window()))
+    const std::optional<ArchivoDeExportacion> destino = preguntar(_dialogos.archivoParaExportar).value_or(std::nullopt);
+    if (!destino || destino->ruta.isEmpty() || !preguntar(_dialogos.confirmarExportacion).value_or(false))
         return;
     const Resultado<int> resultado = _estado.exportar(destino->ruta, destino->formato);
     if (!resultado.correcto()) {

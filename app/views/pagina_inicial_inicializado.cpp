@@ -26,11 +26,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace arcavo {
 
 namespace {
 constexpr int margenDelBoton = 16;
 std::chrono::milliseconds esperaDeBloqueo = PaginaInicialInicializado::esperaDeBloqueoNormal;
+std::chrono::milliseconds prorrogaPorCambios = PaginaInicialInicializado::prorrogaPorCambiosNormal;
 
 bool esEntradaDelUsuario(QEvent::Type tipo)
 {
@@ -63,6 +66,10 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     barra->addWidget(_busqueda, 1);
     barra->addWidget(_bloquear);
     _opciones = new MenuDeOpciones(_estado, this);
+    connect(_opciones, &MenuDeOpciones::respondida, this, [this] {
+        if (_bloqueoTrasPregunta)
+            bloquear();
+    });
     barra->addWidget(_opciones);
     disposicion->addLayout(barra);
     _avisoDeCifrado = new AvisoDeCifrado(_estado, this);
@@ -247,7 +254,15 @@ void PaginaInicialInicializado::bloquear()
         }
         return;
     }
+    // A question of the menu returns into this view, which the lock lets go:
+    // the lock comes as soon as it is answered.
+    if (_opciones->preguntando()) {
+        _bloqueoTrasPregunta = true;
+        return;
+    }
     _bloqueoPendiente = false;
+    _bloqueoTrasPregunta = false;
+    _enProrroga = false;
     _inactividad->stop();
     // Nothing that shows vault content outlives the lock, not even for the
     // length of a closing animation.
@@ -259,23 +274,32 @@ void PaginaInicialInicializado::bloquear()
             hijo->deleteLater();
         }
     PortapapelesSecreto::instancia().limpiar();
+    if (!_avisoAlBloquear.isEmpty())
+        emit avisoAlBloquear(std::exchange(_avisoAlBloquear, QString()));
     _estado.bloquear();
 }
 
 void PaginaInicialInicializado::sinActividad()
 {
-    // Typed changes in an open sheet hold the lock off.
+    // Typed changes in an open sheet hold the lock off, for a while only: a
+    // sheet left on screen must not keep the vault open.
     if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios()) {
-        _inactividad->start(esperaDeBloqueo);
-        return;
+        if (!_enProrroga) {
+            _enProrroga = true;
+            _inactividad->start(prorrogaPorCambios);
+            return;
+        }
+        _avisoAlBloquear = QStringLiteral("Se descartaron los cambios sin guardar al bloquear.");
     }
     bloquear();
 }
 
 bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
 {
-    if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive())
+    if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive()) {
+        _enProrroga = false;
         _inactividad->start(esperaDeBloqueo);
+    }
     // Ctrl+L anywhere in the window, over an open sheet too: seen here before
     // a text field can take the key for itself.
     if (evento->type() == QEvent::KeyPress) {
@@ -329,9 +353,11 @@ void PaginaInicialInicializado::showEvent(QShowEvent* evento)
     }
 }
 
-void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera)
+void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
+                                                             std::chrono::milliseconds prorroga)
 {
     esperaDeBloqueo = espera;
+    prorrogaPorCambios = prorroga;
 }
 
 } // namespace arcavo

@@ -341,6 +341,8 @@ TEST_F(UsoDiarioTest, LockingDropsTheVaultAndClearsOurCopy)
         EXPECT_EQ(QApplication::clipboard()->text(), QString());
         auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
         EXPECT_EQ(desbloqueo->controladorClave()->text(), QString());
+        // Nothing was dropped, so there is nothing to tell.
+        EXPECT_EQ(desbloqueo->mensajeDeError(), QString());
         // The same password opens it again.
         escribir(desbloqueo->controladorClave(), claveDePrueba);
         pulsarEnter(desbloqueo->controladorClave());
@@ -379,6 +381,47 @@ TEST_F(UsoDiarioTest, UnsavedChangesHoldTheLockOffAndCtrlLAsksFirst)
     QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
     EXPECT_TRUE(bloqueada());
     EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
+}
+
+TEST_F(UsoDiarioTest, UnsavedChangesHoldTheIdleLockOffForALimitedTimeOnly)
+{
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(500ms, 3000ms);
+    abrir();
+    const QString ruta = rutaDeDatos(QStringLiteral("principal.arcbd"));
+    const std::optional<QByteArray> antes = leerArchivo(ruta);
+    ASSERT_TRUE(antes.has_value());
+    inicio->editarEntrada(0);
+    esperarHojaAbierta(*ventana);
+    ASSERT_NE(formulario(), nullptr);
+    reemplazar(formulario()->campoDeUsuario(), QStringLiteral("escrito sin guardar"));
+    // Three idle times: the changes hold the lock off, the sheet stays.
+    QTest::qWait(1500);
+    ASSERT_FALSE(bloqueada());
+    ASSERT_NE(formulario(), nullptr);
+    EXPECT_EQ(formulario()->campoDeUsuario()->text(), QStringLiteral("escrito sin guardar"));
+
+    // Then the extra time runs out: locked, the typed text dropped.
+    esperarQue("the vault locked", [&] { return bloqueada(); });
+    ASSERT_TRUE(bloqueada());
+    EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
+    EXPECT_FALSE(ventana->estadoGeneral().baseDeDatosActual().inicializada());
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
+    const QString aviso = QStringLiteral("Se descartaron los cambios sin guardar al bloquear.");
+    EXPECT_EQ(desbloqueo->mensajeDeError(), aviso);
+    QStringList lineas;
+    for (QLabel* linea : desbloqueo->findChildren<QLabel*>())
+        if (linea->isVisible())
+            lineas << linea->text();
+    EXPECT_TRUE(lineas.contains(aviso)) << lineas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(leerArchivo(ruta), antes);
+
+    // Unlocked again, the entry is as it was.
+    escribir(desbloqueo->controladorClave(), claveDePrueba);
+    pulsarEnter(desbloqueo->controladorClave());
+    esperarDesbloqueo(*ventana);
+    ASSERT_FALSE(bloqueada());
+    EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada->nombreDeUsuario,
+              QStringLiteral("maria"));
 }
 
 TEST_F(UsoDiarioTest, DiscardQuestionKeepsOrDropsTheTypedText)
