@@ -260,20 +260,39 @@ void PaginaInicialInicializado::bloquear()
         _bloqueoTrasPregunta = true;
         return;
     }
+    if (_capasPorCerrar > 0)
+        return;
     _bloqueoPendiente = false;
     _bloqueoTrasPregunta = false;
     _enProrroga = false;
     _inactividad->stop();
+    PortapapelesSecreto::instancia().limpiar();
     // Nothing that shows vault content outlives the lock, not even for the
-    // length of a closing animation.
+    // length of a closing animation. The sheets share the vault's texts, so
+    // the vault closes (and wipes them) only once the sheets are gone; they
+    // go at the next turn of the event loop, since the lock may come from
+    // inside one of them.
     QWidget* capa = window();
     for (QWidget* hijo : capa->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (qobject_cast<material::ModalBottomSheet*>(hijo) || qobject_cast<material::PopupMenu*>(hijo)
             || qobject_cast<material::Dialog*>(hijo)) {
             hijo->hide();
+            ++_capasPorCerrar;
+            connect(
+                hijo, &QObject::destroyed, this,
+                [this] {
+                    if (--_capasPorCerrar == 0)
+                        cerrarBoveda();
+                },
+                Qt::QueuedConnection);
             hijo->deleteLater();
         }
-    PortapapelesSecreto::instancia().limpiar();
+    if (_capasPorCerrar == 0)
+        cerrarBoveda();
+}
+
+void PaginaInicialInicializado::cerrarBoveda()
+{
     if (!_avisoAlBloquear.isEmpty())
         emit avisoAlBloquear(std::exchange(_avisoAlBloquear, QString()));
     _estado.bloquear();

@@ -88,6 +88,8 @@ protected:
     bool eventFilter(QObject* observado, QEvent* evento) override;
 
 private:
+    // The lock's last step: the vault closes.
+    void cerrarBoveda();
     void construir();
     void colocarBoton();
     void filtrar();
@@ -113,6 +115,8 @@ private:
     bool _bloqueoPendiente = false;
     bool _bloqueoTrasPregunta = false;
     bool _enProrroga = false;
+    // Sheets and menus of a lock under way, not yet destroyed.
+    int _capasPorCerrar = 0;
     QString _avisoAlBloquear;
 };
 

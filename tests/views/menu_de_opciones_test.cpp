@@ -244,6 +244,12 @@ void pulsar(QWidget* dialogo, const QString& texto)
             boton->click();
 }
 
+struct CasoDePregunta {
+    const char* nombre;
+    std::function<void(MenuDeOpciones&)> accion;
+    std::vector<Respuesta> respuestas;
+};
+
 } // namespace
 
 TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
@@ -255,19 +261,15 @@ TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(espera);
     const QString exportada = QStringLiteral("exportada.csv");
-    const struct {
-        const char* nombre;
-        void (MenuDeOpciones::*accion)();
-        std::vector<Respuesta> respuestas;
-    } casos[] = {
+    const CasoDePregunta casos[] = {
         {"import's file dialog cancelled",
-         &MenuDeOpciones::importar,
+         [](MenuDeOpciones& m) { m.importar(); },
          {{"QFileDialog", true, [](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); }}}},
         {"export's file dialog answered",
-         &MenuDeOpciones::exportar,
+         [](MenuDeOpciones& m) { m.exportar(); },
          {{"QFileDialog", true, [&](QWidget* d) { elegirArchivo(d, QDir::current().filePath(exportada)); }}}},
         {"export warning confirmed",
-         &MenuDeOpciones::exportar,
+         [](MenuDeOpciones& m) { m.exportar(); },
          {{"QFileDialog", false, [&](QWidget* d) { elegirArchivo(d, QDir::current().filePath(exportada)); }},
           {"QMessageBox", true, [](QWidget* d) { pulsar(d, QStringLiteral("Exportar")); }}}},
     };
@@ -306,7 +308,7 @@ TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
             respuesta.responder(dialogo);
         });
         usuario.start(20);
-        (menu->*caso.accion)();
+        caso.accion(*menu);
         usuario.stop();
 
         QStringList esperados;

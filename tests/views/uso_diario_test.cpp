@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace arcavo;
 using namespace arcavo::pruebas;
 using namespace std::chrono_literals;
@@ -378,8 +380,19 @@ TEST_F(UsoDiarioTest, UnsavedChangesHoldTheLockOffAndCtrlLAsksFirst)
     QTest::keyClick(formulario()->llaveDelTitulo()->editor(), Qt::Key_L, Qt::ControlModifier);
     pregunta = dialogoAbierto(*ventana);
     ASSERT_NE(pregunta, nullptr);
+    // The sheet shares the vault's texts: it is gone before the vault closes.
+    std::optional<bool> hojaAlCerrar;
+    QObject::connect(&ventana->estadoGeneral(), &EstadoGeneral::cambio, ventana.get(), [&] {
+        if (!hojaAlCerrar && !ventana->estadoGeneral().baseDeDatosActual().inicializada())
+            hojaAlCerrar = !ventana->findChildren<material::ModalBottomSheet*>().isEmpty();
+    });
     QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
-    EXPECT_TRUE(bloqueada());
+    // Off the screen at once, whatever the lock still has to do.
+    for (const material::ModalBottomSheet* hoja : ventana->findChildren<material::ModalBottomSheet*>())
+        EXPECT_FALSE(hoja->isVisible());
+    esperarQue("the vault locked", [&] { return bloqueada(); });
+    ASSERT_TRUE(bloqueada());
+    EXPECT_EQ(hojaAlCerrar, false);
     EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
 }
 
