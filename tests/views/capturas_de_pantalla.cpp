@@ -311,6 +311,19 @@ void usoDiario()
 
     inicio->bloquear();
     capturar(*ventana, "23_bloqueada");
+
+    // A sheet with changes left on screen past the idle lock's extra time.
+    auto* desbloqueo = vista<PaginaInicialInicializar>(*ventana);
+    escribir(desbloqueo->controladorClave(), QStringLiteral("clave maestra"));
+    pulsarEnter(desbloqueo->controladorClave());
+    exigir(esperarDesbloqueo(*ventana));
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds(100),
+                                                            std::chrono::milliseconds(100));
+    hoja = vista<PaginaInicialInicializado>(*ventana)->abrirDialogo();
+    escribir(qobject_cast<EntradaFormulario*>(hoja->content())->llaveDelTitulo(), QStringLiteral("A medias"));
+    exigir(esperarQue("the lock", [&] { return vista<PaginaInicialInicializar>(*ventana) != nullptr; }));
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
+    capturar(*ventana, "24_bloqueada_cambios_descartados");
 }
 
 // The overflow menu on an empty vault, and the notice after an import.
