@@ -75,19 +75,30 @@ Configuracion EstadoGeneral::_inicializarDirectorios()
     return Configuracion(_rutaDeConfiguracion);
 }
 
+QString EstadoGeneral::_rutaDeExportacionEnCurso() const
+{
+    return QFileInfo(_rutaDeConfiguracion).absolutePath() + separadorDeRuta + QStringLiteral("exportacion-en-curso");
+}
+
 void EstadoGeneral::_borrarTemporales()
 {
-    // A program killed between naming its new vault and renaming it leaves
-    // that copy behind. Under the vault's lock no save is under way, so what
-    // is left now is nobody's; a lock held elsewhere leaves it for later.
+    // A program killed between naming its new vault, or an export, and
+    // renaming it leaves that copy behind. Under the vault's lock no save or
+    // export is under way, so what is left now is nobody's; a lock held
+    // elsewhere leaves it for later.
+    const QString exportacion = _rutaDeExportacionEnCurso();
     if (archivos::temporales(_rutaDeBaseDeDatosPrincipal).isEmpty()
-        && archivos::temporales(_rutaDeConfiguracion).isEmpty())
+        && archivos::temporales(_rutaDeConfiguracion).isEmpty() && !QFileInfo::exists(exportacion))
         return;
     try {
         Bloqueo bloqueo(_rutaDeBaseDeDatosPrincipal, std::chrono::milliseconds(0));
-        for (const QString& ruta : {_rutaDeBaseDeDatosPrincipal, _rutaDeConfiguracion})
+        QStringList destinos{_rutaDeBaseDeDatosPrincipal, _rutaDeConfiguracion};
+        if (QFileInfo::exists(exportacion))
+            destinos << QString::fromUtf8(archivos::leer(exportacion));
+        for (const QString& ruta : destinos)
             for (const QString& borrado : archivos::borrarTemporales(ruta))
                 qCDebug(registroArcavo).noquote() << "Archivo temporal abandonado borrado: " + borrado;
+        QFile::remove(exportacion);
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "Archivos temporales no revisados: " + textoDeError(error);
     }
@@ -201,10 +212,21 @@ QByteArray EstadoGeneral::exportacion(FormatoDeExportacion formato) const
 Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion formato) const
 {
     const std::vector<EntradaTransferida> entradas = entradasParaExportar(_baseDeDatosActual.elementos());
+    const QString destino = carpetaResuelta(ruta);
+    const QString enCurso = _rutaDeExportacionEnCurso();
     try {
+        // Under the vault's lock, with the destination noted in the data
+        // folder: where the file system has no nameless temporary files, a
+        // kill before the rename leaves a plain-text copy under a temporary
+        // name beside the destination, and the next start finds and removes
+        // it there.
+        Bloqueo bloqueo(_rutaDeBaseDeDatosPrincipal);
+        archivos::reemplazar(enCurso, destino.toUtf8(), false);
         // Owner-only (0600) and atomic, as every file the program writes.
-        archivos::reemplazar(carpetaResuelta(ruta), escribirExportacion(entradas, formato), false);
+        archivos::reemplazar(destino, escribirExportacion(entradas, formato), false);
+        QFile::remove(enCurso);
     } catch (const std::exception& error) {
+        QFile::remove(enCurso);
         return Resultado<int>::fallo(QStringLiteral("No se pudo escribir el archivo: ") + textoDeError(error));
     }
     return Resultado<int>::exito(int(entradas.size()));

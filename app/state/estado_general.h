@@ -162,6 +162,8 @@ private:
     // read or written.
     Configuracion _inicializarDirectorios();
     void _borrarTemporales();
+    // The note of an export under way: its destination, until it is in place.
+    QString _rutaDeExportacionEnCurso() const;
     // One change of the vault through BaseDeDatos::aplicarCambio. cambio
     // returns whether it changed the list; the change is announced when it
     // did or when the list was read again with another program's changes. A

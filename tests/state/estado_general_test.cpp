@@ -427,7 +427,12 @@ TEST_F(EstadoGeneralTest, StartRemovesWhatAKilledSaveLeftUnlessTheVaultIsLocked)
     const QString restoDeBoveda = datos(QStringLiteral("principal.arcbd.arcavo-temporal-k3x9"));
     const QString restoDeConfiguracion = datos(QStringLiteral("arcavo.arccf.arcavo-temporal-a1"));
     const QString ajeno = datos(QStringLiteral("principal.arcbd.copia"));
-    for (const QString& ruta : {restoDeBoveda, restoDeConfiguracion, ajeno})
+    // And of an export, beside its destination, which the data folder notes.
+    const QString exportada = dir.ruta(QStringLiteral("exportaciones/cuentas.csv"));
+    const QString restoDeExportacion = exportada + QStringLiteral(".arcavo-temporal-q7");
+    const QString exportacionAjena = exportada + QStringLiteral(".bak");
+    escribirArchivo(datos(QStringLiteral("exportacion-en-curso")), exportada.toUtf8());
+    for (const QString& ruta : {restoDeBoveda, restoDeConfiguracion, ajeno, restoDeExportacion, exportacionAjena})
         escribirArchivo(ruta, "secreto");
     {
         // Another program holds the vault and may be saving right now.
@@ -442,12 +447,16 @@ TEST_F(EstadoGeneralTest, StartRemovesWhatAKilledSaveLeftUnlessTheVaultIsLocked)
         ASSERT_TRUE(QFile::exists(listo));
         EstadoGeneral estado;
         EXPECT_TRUE(QFile::exists(restoDeBoveda));
+        EXPECT_TRUE(QFile::exists(restoDeExportacion));
         ::kill(otro, SIGKILL);
         esperarProcesoHijo(otro);
     }
     EstadoGeneral estado;
     EXPECT_FALSE(QFile::exists(restoDeBoveda));
     EXPECT_FALSE(QFile::exists(restoDeConfiguracion));
+    EXPECT_FALSE(QFile::exists(restoDeExportacion));
+    EXPECT_FALSE(QFile::exists(datos(QStringLiteral("exportacion-en-curso"))));
     EXPECT_TRUE(QFile::exists(ajeno)) << "only names of our temporary files are removed";
+    EXPECT_TRUE(QFile::exists(exportacionAjena));
 }
 #endif
