@@ -145,73 +145,91 @@ private:
 };
 
 struct Copia {
+    const std::vector<Elemento>& elementos;
     std::vector<Clave> claves;
-    std::unordered_map<Clave, const Elemento*, HashDeClave> indice;
+    std::unordered_map<Clave, size_t, HashDeClave> indice;
 
-    Copia(const std::vector<Elemento>& elementos, const Identificadores& identificadores)
+    Copia(const std::vector<Elemento>& lista, const Identificadores& identificadores) : elementos(lista)
     {
-        claves.reserve(elementos.size());
-        indice.reserve(elementos.size());
-        for (const Elemento& elemento : elementos) {
-            Clave clave{identificadores.de(elemento), identidadDe(elemento), 0};
-            while (!indice.emplace(clave, &elemento).second)
+        claves.reserve(lista.size());
+        indice.reserve(lista.size());
+        for (size_t i = 0; i < lista.size(); ++i) {
+            Clave clave{identificadores.de(lista[i]), identidadDe(lista[i]), 0};
+            while (!indice.emplace(clave, i).second)
                 ++clave.ocurrencia;
             claves.push_back(std::move(clave));
         }
     }
 
-    const Elemento* buscar(const Clave& clave) const
+    // The position of the element with that key, or -1.
+    std::ptrdiff_t posicion(const Clave& clave) const
     {
-        auto posicion = indice.find(clave);
-        return posicion == indice.end() ? nullptr : posicion->second;
+        auto encontrada = indice.find(clave);
+        return encontrada == indice.end() ? -1 : std::ptrdiff_t(encontrada->second);
     }
+};
+
+// One element of the merge: its positions in each copy, -1 where it is missing.
+struct Par {
+    std::ptrdiff_t a;
+    std::ptrdiff_t b;
 };
 
 // Every element of both copies once: the order of each is kept, and where
 // the next element of each is missing from the other (or both lists put
 // them in different orders) the older goes first.
-std::vector<Clave> ordenUnido(const Copia& a, const Copia& b)
+std::vector<Par> ordenUnido(const Copia& a, const Copia& b)
 {
-    std::vector<Clave> orden;
+    std::vector<Par> orden;
     orden.reserve(std::max(a.claves.size(), b.claves.size()));
-    std::unordered_set<Clave, HashDeClave> puestas;
-    const auto poner = [&](const Clave& clave) {
-        orden.push_back(clave);
-        puestas.insert(clave);
+    std::vector<bool> puestaA(a.claves.size()), puestaB(b.claves.size());
+    const auto ponerDeA = [&](size_t i) {
+        const std::ptrdiff_t j = b.posicion(a.claves[i]);
+        orden.push_back({std::ptrdiff_t(i), j});
+        puestaA[i] = true;
+        if (j >= 0)
+            puestaB[size_t(j)] = true;
+    };
+    const auto ponerDeB = [&](size_t j) {
+        const std::ptrdiff_t i = a.posicion(b.claves[j]);
+        orden.push_back({i, std::ptrdiff_t(j)});
+        puestaB[j] = true;
+        if (i >= 0)
+            puestaA[size_t(i)] = true;
     };
     size_t i = 0, j = 0;
     while (true) {
-        while (i < a.claves.size() && puestas.contains(a.claves[i]))
+        while (i < a.claves.size() && puestaA[i])
             ++i;
-        while (j < b.claves.size() && puestas.contains(b.claves[j]))
+        while (j < b.claves.size() && puestaB[j])
             ++j;
         if (i == a.claves.size() && j == b.claves.size())
             break;
         if (i == a.claves.size()) {
-            poner(b.claves[j++]);
+            ponerDeB(j);
             continue;
         }
         if (j == b.claves.size()) {
-            poner(a.claves[i++]);
+            ponerDeA(i);
             continue;
         }
         const Clave& ka = a.claves[i];
         const Clave& kb = b.claves[j];
         if (ka == kb) {
-            poner(ka);
-            ++i, ++j;
+            orden.push_back({std::ptrdiff_t(i), std::ptrdiff_t(j)});
+            puestaA[i] = puestaB[j] = true;
             continue;
         }
         const bool aEnB = b.indice.contains(ka);
         const bool bEnA = a.indice.contains(kb);
         if (!aEnB && bEnA)
-            poner(a.claves[i++]);
+            ponerDeA(i);
         else if (aEnB && !bEnA)
-            poner(b.claves[j++]);
+            ponerDeB(j);
         else if (anteriorA(ka, kb))
-            poner(a.claves[i++]);
+            ponerDeA(i);
         else
-            poner(b.claves[j++]);
+            ponerDeB(j);
     }
     return orden;
 }
@@ -240,6 +258,8 @@ const Elemento* ganador(const Elemento* a, const Elemento* b)
         return a ? a : b;
     if (a->modificado() != b->modificado())
         return a->modificado() > b->modificado() ? a : b;
+    if (a->mismoContenido(*b))
+        return a;
     return textosAnteriores(*a, *b) ? b : a;
 }
 
@@ -268,12 +288,13 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         bool eliminado;
     };
     std::vector<Decision> decisiones;
-    const std::vector<Clave> orden = ordenUnido(a, b);
+    const std::vector<Par> orden = ordenUnido(a, b);
     decisiones.reserve(orden.size());
     std::unordered_set<QString> gruposConEntradas;
-    for (const Clave& clave : orden) {
-        const Elemento* nuestro = a.buscar(clave);
-        const Elemento* suyo = b.buscar(clave);
+    for (const Par& par : orden) {
+        const Clave& clave = par.a >= 0 ? a.claves[size_t(par.a)] : b.claves[size_t(par.b)];
+        const Elemento* nuestro = par.a >= 0 ? &nuestros[size_t(par.a)] : nullptr;
+        const Elemento* suyo = par.b >= 0 ? &suyos[size_t(par.b)] : nullptr;
         const Elemento* gana = ganador(nuestro, suyo);
         const Elemento* otro = gana == nuestro ? suyo : nuestro;
         const auto momento = momentos.empty() ? momentos.end() : momentos.find(clave.identificador);
