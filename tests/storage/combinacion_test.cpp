@@ -140,6 +140,11 @@ const Caso casos[] = {
      [] { return copia({}, entrada("AAAAAA", 1, 30, "Banco B", {version("Banco", 1)})); },
      {"AAAAAA Banco B@30 <Banco A@20 <Banco@1"},
      {0, 1, 0}},
+    {"edits saved at the same moment: the texts decide, not the side",
+     [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco A", {version("Banco", 1)})); },
+     [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco B", {version("Banco", 1)})); },
+     {"AAAAAA Banco B@20 <Banco A@20 <Banco@1"},
+     {0, 1, 0}},
     {"an edit before a deletion is deleted",
      [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco A", {version("Banco", 1)}), entrada("BBBBBB", 2, 2, "B")); },
      [] {
