@@ -124,6 +124,37 @@ public:
     QByteArray exportacion(FormatoDeExportacion formato) const;
     Resultado<int> exportar(const QString& ruta, FormatoDeExportacion formato) const;
 
+    // Merges another copy of the open vault (a backup, another machine's
+    // file) into it and saves; the copy's file is only read. Gives what came
+    // in, or the message: "Es otra bóveda; no se combinó nada." for another
+    // vault, mensajeDeOtraClave when the keys in memory do not open it, the
+    // text of ErrorSinReforzar when either is in the original format, "No
+    // se pudo leer el archivo: ..." for a missing or unreadable file, and
+    // otherwise that of mensajeDeFallo. A failure changes nothing.
+    Resultado<ResumenDeCombinacion> combinarCopia(const QString& ruta);
+
+    // What merging the conflict copies found in the data folder did.
+    struct CopiasEnConflicto {
+        int combinadas = 0; // merged and moved to datos/combinadas
+        ResumenDeCombinacion resumen;
+        // One line per copy left where it was, saying why.
+        QStringList avisos;
+    };
+    // Merges every copy of the vault that a sync service left beside it in
+    // the data folder (Syncthing "principal.sync-conflict-*.arcbd",
+    // Nextcloud and ownCloud "principal (conflicted copy *).arcbd", Dropbox
+    // "principal (* conflicted copy *).arcbd"), in the order of their names,
+    // and moves each merged copy into datos/combinadas (0700), never deleting
+    // one. A copy that cannot be merged (another master password, another
+    // vault, damaged) is left where it is and named in avisos. Nothing is
+    // done for a vault in the original format but one notice.
+    CopiasEnConflicto combinarCopiasEnConflicto();
+
+    // The paths of those conflict copies, sorted by name.
+    QStringList copiasEnConflicto() const;
+
+    static QString mensajeDeOtraClave();
+
     // Locks the open vault: the elements and the master password are
     // overwritten and dropped, the vault is unread again, and the change is
     // announced, so the unlock view shows.

@@ -8,6 +8,7 @@
 #include "storage/errores.h"
 #include "storage/escritor_json.h"
 #include "storage/mapa_json.h"
+#include "storage/marcas_de_tiempo.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
 
@@ -42,7 +43,8 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaD
     return elementos;
 }
 
-QByteArray jsonDe(const std::vector<Elemento>& elementos, const QByteArray& otrosMiembros)
+QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
+                  const QByteArray& otrosMiembros)
 {
     EscritorJson escritor;
     // Roughly what a typical entry takes, so the buffer seldom grows.
@@ -53,21 +55,18 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos, const QByteArray& otro
     for (const Elemento& elemento : elementos)
         elemento.toJson(escritor);
     escritor.cerrarLista();
+    // Only a reinforced vault records deletions, so the original format's
+    // text is as it was.
+    if (!eliminados.empty()) {
+        escritor.clave(QLatin1StringView("eliminados"));
+        escritor.abrirLista();
+        for (const Eliminado& eliminado : eliminados)
+            eliminado.toJson(escritor);
+        escritor.cerrarLista();
+    }
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
     return escritor.tomarResultado();
-}
-
-// A separate element with the same texts, for the working copy of the list.
-Elemento copiaDe(const Elemento& elemento)
-{
-    Elemento otro(elemento.tipo());
-    otro.otrosMiembros = elemento.otrosMiembros;
-    if (elemento.entrada)
-        otro.entrada = std::make_unique<Entrada>(elemento.entrada->copia());
-    if (elemento.grupoDeEntradas)
-        otro.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*elemento.grupoDeEntradas);
-    return otro;
 }
 
 // Texts of the working copy share their data with the originals until one is
@@ -83,7 +82,8 @@ bool mismosTextos(const Entrada& a, const Entrada& b)
         && mismoTexto(a.titulo, b.titulo) && mismoTexto(a.nombreDeUsuario, b.nombreDeUsuario)
         && mismoTexto(a.clave, b.clave) && mismoTexto(a.correoElectronico, b.correoElectronico)
         && mismoTexto(a.url, b.url) && mismoTexto(a.notas, b.notas) && a.otrosMiembros == b.otrosMiembros
-        && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos();
+        && a.rutaDeDirectorioDeIconos() == b.rutaDeDirectorioDeIconos() && a.creado == b.creado
+        && a.modificado == b.modificado && a.historial == b.historial;
 }
 
 } // namespace
@@ -92,15 +92,20 @@ void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
 {
     if (_inicializada)
         return;
-    std::vector<Elemento> leidos = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+    Lectura lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
+    _huella = lectura.huella;
+    _claves = std::move(lectura.claves);
+    _otrosMiembros = lectura.otrosMiembros;
+    _eliminados = std::move(lectura.eliminados);
+    std::vector<Elemento>& leidos = lectura.elementos;
     _elementos.insert(_elementos.end(), std::make_move_iterator(leidos.begin()), std::make_move_iterator(leidos.end()));
     _inicializada = true;
 }
 
-std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos)
+BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos) const
 {
-    archivos::Huella huella;
-    QByteArray bytes = archivos::leer(_ruta, qsizetype(simdjson::SIMDJSON_PADDING), &huella);
+    Lectura lectura;
+    QByteArray bytes = archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
     QByteArray plano;
     std::optional<reforzado::Claves> claves;
     if (reforzado::esReforzado(bytes)) {
@@ -138,7 +143,6 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
 
     // The elements are built aside and take the list's place only when the
     // whole file has been read, so a failed read leaves the list as it was.
-    std::vector<Elemento> leidos;
     bool hayElementos = false;
     // The original format drops what it does not know; the reinforced one
     // keeps it for the version that wrote it.
@@ -149,13 +153,21 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
         json::comprobar(std::move(resultado).get(campo));
         std::string_view clave;
         json::comprobar(campo.unescaped_key().get(clave));
+        if (clave == "eliminados" && conservarOtros) {
+            ondemand::array lista = json::comoLista(campo.value(), "eliminados");
+            for (auto item : lista) {
+                ondemand::object objeto = json::comoObjeto(item, "eliminados");
+                lectura.eliminados.push_back(Eliminado::fromJson(MapaJson{objeto, true}));
+            }
+            continue;
+        }
         if (clave != "elementos") {
             if (conservarOtros)
                 json::anadirMiembro(otros, clave, campo.value());
             continue; // else skipped unread
         }
         ondemand::array lista = json::comoLista(campo.value(), "elementos");
-        leidos = leerElementos(lista, rutaDeDirectorioDeIconos, conservarOtros);
+        lectura.elementos = leerElementos(lista, rutaDeDirectorioDeIconos, conservarOtros);
         hayElementos = true;
     }
     if (!hayElementos)
@@ -164,10 +176,9 @@ std::vector<Elemento> BaseDeDatos::_leerDesdeArchivoPrincipal(const QString& rut
     if (documento.current_location().error() != simdjson::OUT_OF_BOUNDS)
         throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
 
-    _huella = huella;
-    _claves = std::move(claves);
-    _otrosMiembros = otros;
-    return leidos;
+    lectura.claves = std::move(claves);
+    lectura.otrosMiembros = otros;
+    return lectura;
 }
 
 std::optional<reforzado::Claves> BaseDeDatos::clavesPara(const QString& ruta, const QString& clave)
@@ -201,7 +212,7 @@ bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<ref
 
 QByteArray BaseDeDatos::toJson() const
 {
-    return jsonDe(_elementos, _otrosMiembros);
+    return jsonDe(_elementos, _eliminados, _otrosMiembros);
 }
 
 QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
@@ -209,10 +220,11 @@ QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
     return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, texto);
 }
 
-void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const Sellador& sellador)
+void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
+                            const Sellador& sellador)
 {
     // Only a reinforced vault's read fills the members of a later version.
-    QByteArray texto = jsonDe(elementos, _otrosMiembros);
+    QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros);
     struct Borrar {
         QByteArray& bytes;
         ~Borrar() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
@@ -223,20 +235,46 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const Sellad
 void BaseDeDatos::guardarEnDisco()
 {
     Bloqueo bloqueo(_ruta);
-    _escribir(_elementos, nullptr);
+    _escribir(_elementos, _eliminados, nullptr);
 }
 
 bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                                 const std::function<void(std::vector<Elemento>&)>& cambio)
 {
-    return _aplicarCambio(rutaDeDirectorioDeIconos, cambio, nullptr);
+    return _aplicarCambio(
+        rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos, std::vector<Eliminado>&) { cambio(elementos); },
+        true, nullptr);
+}
+
+ResumenDeCombinacion BaseDeDatos::combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia)
+{
+    if (!_claves)
+        throw ErrorSinReforzar();
+    Lectura copia = _leer(rutaDeCopia, rutaDeDirectorioDeIconos);
+    if (!copia.claves)
+        throw ErrorSinReforzar();
+    if (copia.claves->identificador != _claves->identificador)
+        throw ErrorDeOtraBoveda();
+    ResumenDeCombinacion resumen;
+    _aplicarCambio(
+        rutaDeDirectorioDeIconos,
+        [&](std::vector<Elemento>& elementos, std::vector<Eliminado>& eliminados) {
+            Combinacion combinacion = combinar(elementos, eliminados, copia.elementos, copia.eliminados);
+            resumen = combinacion.resumen;
+            elementos = std::move(combinacion.elementos);
+            eliminados = std::move(combinacion.eliminados);
+        },
+        false, nullptr);
+    return resumen;
 }
 
 void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const QString& clave,
                                  std::optional<reforzado::Claves> claves)
 {
+    // The text is sealed as it is: elements of the original format keep no
+    // times (0, older than any change) until they are changed.
     _aplicarCambio(
-        rutaDeDirectorioDeIconos, [](std::vector<Elemento>&) {},
+        rutaDeDirectorioDeIconos, [](std::vector<Elemento>&, std::vector<Eliminado>&) {}, false,
         [&](const QByteArray& texto) {
             QByteArray bytes = claves ? reforzado::sellar(*claves, texto) : cifrarUtf8(clave, texto);
             // What is written must open with what the user will type next time.
@@ -251,38 +289,71 @@ void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const 
     claveMaestra = clave;
 }
 
-bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos,
-                                 const std::function<void(std::vector<Elemento>&)>& cambio, const Sellador& sellador)
+bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const Cambio& cambio, bool marcar,
+                                 const Sellador& sellador)
 {
     Bloqueo bloqueo(_ruta);
     std::vector<Elemento> trabajo;
+    std::vector<Eliminado> eliminados = _eliminados;
+    // The list the change starts from, when it is not _elementos.
+    std::vector<Elemento> releidos;
     bool releida = false;
     const std::optional<archivos::Huella> huellaAnterior = _huella;
     std::optional<reforzado::Claves> clavesAnteriores = _claves ? std::optional(_claves->copia()) : std::nullopt;
+    const QByteArray otrosAnteriores = _otrosMiembros;
     const auto deshacer = [&] {
         _huella = huellaAnterior;
         _claves = std::move(clavesAnteriores);
+        _otrosMiembros = otrosAnteriores;
     };
     if (archivos::cambiado(_ruta, _huella)) {
+        Lectura lectura;
         try {
-            trabajo = _leerDesdeArchivoPrincipal(rutaDeDirectorioDeIconos);
+            lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
         } catch (const std::exception& error) {
-            deshacer();
             qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
             throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
                                                   "(¿se cambió la contraseña maestra?); no se guardó nada."));
         }
-        qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+        if (_claves && lectura.claves) {
+            // Another vault put in this one's place is not merged into it.
+            if (lectura.claves->identificador != _claves->identificador) {
+                qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
+                throw ErrorDeOtraBoveda();
+            }
+            Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
+            trabajo = std::move(combinacion.elementos);
+            eliminados = std::move(combinacion.eliminados);
+            qCDebug(registroArcavo).noquote()
+                << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
+        } else {
+            trabajo = std::move(lectura.elementos);
+            eliminados = std::move(lectura.eliminados);
+            qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+        }
+        _huella = lectura.huella;
+        _claves = std::move(lectura.claves);
+        _otrosMiembros = lectura.otrosMiembros;
         releida = true;
+        if (marcar && _claves) {
+            releidos.reserve(trabajo.size());
+            for (const Elemento& elemento : trabajo)
+                releidos.push_back(elemento.copia());
+        }
     } else {
         trabajo.reserve(_elementos.size() + 1);
         for (const Elemento& elemento : _elementos)
-            trabajo.push_back(copiaDe(elemento));
+            trabajo.push_back(elemento.copia());
     }
 
     try {
-        cambio(trabajo);
-        _escribir(trabajo, sellador);
+        cambio(trabajo, eliminados);
+        if (marcar && _claves) {
+            const qint64 ahora = ahoraEnMilisegundos();
+            marcarCambios(releida ? releidos : _elementos, trabajo, eliminados, ahora);
+            olvidarEliminacionesAntiguas(eliminados, ahora);
+        }
+        _escribir(trabajo, eliminados, sellador);
     } catch (const std::exception& error) {
         deshacer();
         qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
@@ -290,6 +361,7 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos,
     }
     _conservarObjetos(trabajo);
     _elementos = std::move(trabajo);
+    _eliminados = std::move(eliminados);
     return releida;
 }
 
@@ -350,6 +422,10 @@ void BaseDeDatos::cerrar()
             for (QString* texto :
                  {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
                 borrar(*texto);
+            // Earlier versions hold earlier passwords.
+            for (VersionDeEntrada& v : e->historial)
+                for (QString* texto : {&v.titulo, &v.nombreDeUsuario, &v.clave, &v.correoElectronico, &v.url, &v.notas})
+                    borrar(*texto);
         }
         if (elemento.grupoDeEntradas)
             borrar(elemento.grupoDeEntradas->titulo);
@@ -359,6 +435,7 @@ void BaseDeDatos::cerrar()
     _huella.reset();
     _claves.reset();
     _otrosMiembros.clear();
+    _eliminados.clear();
     _inicializada = false;
 }
 

@@ -4,7 +4,9 @@
 
 #include "storage/aleatorio.h"
 #include "storage/archivos.h"
+#include "storage/combinacion.h"
 #include "storage/elemento.h"
+#include "storage/eliminado.h"
 #include "storage/formato_reforzado.h"
 
 #include <QByteArray>
@@ -24,6 +26,8 @@ public:
 
     const QString& ruta() const { return _ruta; }
     const std::vector<Elemento>& elementos() const { return _elementos; }
+    // The deletions a reinforced vault remembers, by identifier.
+    const std::vector<Eliminado>& eliminados() const { return _eliminados; }
     bool inicializada() const { return _inicializada; }
     // The file as this object last read or wrote it.
     const std::optional<archivos::Huella>& huella() const { return _huella; }
@@ -77,15 +81,31 @@ public:
     // whether the file changed since this object read or wrote it (size,
     // modification time, digest of the bytes); if so it reads the file again,
     // so that the change lands on what is stored now and another writer's
-    // elements survive. It then applies cambio to a copy of the list, writes
-    // that copy, and only then makes it the list. Any failure (lock wait,
-    // re-read, cambio itself, write) leaves the list as it was and is thrown
-    // on; a failed re-read becomes an ErrorParaMostrar that says so.
-    // Unchanged entries keep their objects (and so their icon views).
-    // Returns whether the file was read again, that is whether the list now
-    // holds another program's changes too.
+    // elements survive. A reinforced vault merges what it reads with the
+    // list in memory (combinar), so that a file a sync service replaced with
+    // another machine's copy loses nothing of either; a file that turned
+    // into another vault (another identifier) is refused with
+    // ErrorDeOtraBoveda. The original format keeps what the file holds. It
+    // then applies cambio to a copy of the list, stamps the times, history
+    // and deletions (reinforced vaults, marcarCambios), writes that copy,
+    // and only then makes it the list. Any failure (lock wait, re-read,
+    // cambio itself, write) leaves the list as it was and is thrown on; a
+    // failed re-read becomes an ErrorParaMostrar that says so. Unchanged
+    // entries keep their objects (and so their icon views). Returns whether
+    // the file was read again, that is whether the list now holds another
+    // program's changes too.
     bool aplicarCambio(const QString& rutaDeDirectorioDeIconos,
                        const std::function<void(std::vector<Elemento>&)>& cambio);
+
+    // Merges another copy of this vault (a sync service's conflict copy, a
+    // backup) into it and saves, through aplicarCambio; the copy's file is
+    // only read. The copy opens with the keys in hand, or with keys derived
+    // from claveMaestra when its salt differs. Throws ErrorSinReforzar when
+    // either is in the original format, ErrorDeClave when the copy is under
+    // another master password, ErrorDeOtraBoveda when it is another vault,
+    // and what a read or a save throws otherwise; a failure changes nothing.
+    // Returns what came into the list.
+    ResumenDeCombinacion combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia);
 
     // Stores a copy of the entry in place of the entry with its identifier, or
     // at the end when there is none, through aplicarCambio.
@@ -112,11 +132,23 @@ public:
                                 const std::function<QString()>& sorteo = aleatorio);
 
 private:
-    std::vector<Elemento> _leerDesdeArchivoPrincipal(const QString& rutaDeDirectorioDeIconos);
+    // What one read of a vault file gives.
+    struct Lectura {
+        std::vector<Elemento> elementos;
+        std::vector<Eliminado> eliminados;
+        std::optional<reforzado::Claves> claves;
+        archivos::Huella huella;
+        QByteArray otrosMiembros;
+    };
+    Lectura _leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos) const;
     using Sellador = std::function<QByteArray(const QByteArray& texto)>;
-    bool _aplicarCambio(const QString& rutaDeDirectorioDeIconos,
-                        const std::function<void(std::vector<Elemento>&)>& cambio, const Sellador& sellador);
-    void _escribir(const std::vector<Elemento>& elementos, const Sellador& sellador);
+    using Cambio = std::function<void(std::vector<Elemento>&, std::vector<Eliminado>&)>;
+    // marcar: whether the change is the user's own and is stamped; a merge
+    // brings its times with it.
+    bool _aplicarCambio(const QString& rutaDeDirectorioDeIconos, const Cambio& cambio, bool marcar,
+                        const Sellador& sellador);
+    void _escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
+                   const Sellador& sellador);
     QByteArray _sellar(const QByteArray& texto) const;
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
@@ -129,6 +161,7 @@ private:
     std::optional<reforzado::Claves> _claves;
     // Top-level members of a later version, from a reinforced vault.
     QByteArray _otrosMiembros;
+    std::vector<Eliminado> _eliminados;
 };
 
 } // namespace arcavo

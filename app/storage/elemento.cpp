@@ -116,3 +116,52 @@ QString Elemento::identificador() const
 }
 
 } // namespace arcavo
+
+namespace arcavo {
+
+Elemento Elemento::copia() const
+{
+    Elemento otro(_tipo);
+    otro.otrosMiembros = otrosMiembros;
+    if (entrada)
+        otro.entrada = std::make_unique<Entrada>(entrada->copia());
+    if (grupoDeEntradas)
+        otro.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(*grupoDeEntradas);
+    return otro;
+}
+
+qint64 Elemento::creado() const
+{
+    return entrada ? entrada->creado : grupoDeEntradas ? grupoDeEntradas->creado : 0;
+}
+
+qint64 Elemento::modificado() const
+{
+    return entrada ? entrada->modificado : grupoDeEntradas ? grupoDeEntradas->modificado : 0;
+}
+
+void Elemento::fijarMarcas(qint64 creado, qint64 modificado)
+{
+    if (entrada) {
+        entrada->creado = creado;
+        entrada->modificado = modificado;
+    }
+    if (grupoDeEntradas) {
+        grupoDeEntradas->creado = creado;
+        grupoDeEntradas->modificado = modificado;
+    }
+}
+
+bool Elemento::mismoContenido(const Elemento& otro) const
+{
+    if (_tipo != otro._tipo || otrosMiembros != otro.otrosMiembros || bool(entrada) != bool(otro.entrada)
+        || bool(grupoDeEntradas) != bool(otro.grupoDeEntradas))
+        return false;
+    if (entrada && !entrada->mismoContenido(*otro.entrada))
+        return false;
+    return !grupoDeEntradas
+        || (grupoDeEntradas->titulo == otro.grupoDeEntradas->titulo
+            && grupoDeEntradas->otrosMiembros == otro.grupoDeEntradas->otrosMiembros);
+}
+
+} // namespace arcavo

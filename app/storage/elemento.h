@@ -37,6 +37,16 @@ public:
     // The identifier of its entry or group; empty when it holds neither.
     QString identificador() const;
 
+    // A separate element with the same texts, times and history.
+    Elemento copia() const;
+    // Creation and last change of its entry or group, 0 when unknown.
+    qint64 creado() const;
+    qint64 modificado() const;
+    void fijarMarcas(qint64 creado, qint64 modificado);
+    // Same kind, same texts and same unknown members, whatever the times
+    // and history: a save that leaves this so changed nothing.
+    bool mismoContenido(const Elemento& otro) const;
+
     std::unique_ptr<Entrada> entrada;
     std::unique_ptr<GrupoDeEntradas> grupoDeEntradas;
     // Members of a later version (reinforced vaults), written back unchanged.

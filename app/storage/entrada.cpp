@@ -21,10 +21,24 @@ Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJso
     entrada.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
     entrada.url = json::leerTexto(mapa.objeto, "url");
     entrada.notas = json::leerTexto(mapa.objeto, "notas");
-    if (mapa.conservarOtros)
-        entrada.otrosMiembros = json::otrosMiembros(
-            mapa.objeto,
-            {"identificador", "grupo", "titulo", "nombreDeUsuario", "clave", "correoElectronico", "url", "notas"});
+    // Only the reinforced format knows times and history; the original one
+    // ignores such members, as it ignores every member it does not know.
+    if (!mapa.conservarOtros)
+        return entrada;
+    entrada.creado = json::leerEnteroOpcional(mapa.objeto, "creado");
+    entrada.modificado = json::leerEnteroOpcional(mapa.objeto, "modificado");
+    auto historial = mapa.objeto.find_field_unordered("historial");
+    if (historial.error() != simdjson::NO_SUCH_FIELD) {
+        ondemand::array lista = json::comoLista(historial, "historial");
+        for (auto item : lista) {
+            ondemand::object objeto = json::comoObjeto(item, "historial");
+            entrada.historial.push_back(VersionDeEntrada::fromJson(MapaJson{objeto, true}));
+        }
+    }
+    entrada.otrosMiembros = json::otrosMiembros(mapa.objeto,
+                                                {"identificador", "grupo", "titulo", "nombreDeUsuario", "clave",
+                                                 "correoElectronico", "url", "notas", "creado", "modificado",
+                                                 "historial"});
     return entrada;
 }
 
@@ -38,8 +52,67 @@ Entrada Entrada::copia() const
     otra.correoElectronico = correoElectronico;
     otra.url = url;
     otra.notas = notas;
+    otra.creado = creado;
+    otra.modificado = modificado;
+    otra.historial = historial;
     otra.otrosMiembros = otrosMiembros;
     return otra;
+}
+
+bool Entrada::mismoContenido(const Entrada& otra) const
+{
+    return grupo == otra.grupo && titulo == otra.titulo && nombreDeUsuario == otra.nombreDeUsuario
+        && clave == otra.clave && correoElectronico == otra.correoElectronico && url == otra.url && notas == otra.notas
+        && otrosMiembros == otra.otrosMiembros;
+}
+
+VersionDeEntrada Entrada::version() const
+{
+    return {grupo, titulo, nombreDeUsuario, clave, correoElectronico, url, notas, modificado, otrosMiembros};
+}
+
+namespace {
+
+void escribirMarcas(EscritorJson& escritor, qint64 creado, qint64 modificado)
+{
+    if (creado != 0)
+        escritor.miembroEntero(QLatin1StringView("creado"), creado);
+    if (modificado != 0)
+        escritor.miembroEntero(QLatin1StringView("modificado"), modificado);
+}
+
+} // namespace
+
+VersionDeEntrada VersionDeEntrada::fromJson(const MapaJson& mapa)
+{
+    VersionDeEntrada version;
+    version.grupo = json::leerTexto(mapa.objeto, "grupo");
+    version.titulo = json::leerTexto(mapa.objeto, "titulo");
+    version.nombreDeUsuario = json::leerTexto(mapa.objeto, "nombreDeUsuario");
+    version.clave = json::leerTexto(mapa.objeto, "clave");
+    version.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
+    version.url = json::leerTexto(mapa.objeto, "url");
+    version.notas = json::leerTexto(mapa.objeto, "notas");
+    version.modificado = json::leerEnteroOpcional(mapa.objeto, "modificado");
+    version.otrosMiembros = json::otrosMiembros(
+        mapa.objeto,
+        {"grupo", "titulo", "nombreDeUsuario", "clave", "correoElectronico", "url", "notas", "modificado"});
+    return version;
+}
+
+void VersionDeEntrada::toJson(EscritorJson& escritor) const
+{
+    escritor.abrirObjeto();
+    escritor.miembro(QLatin1StringView("grupo"), grupo);
+    escritor.miembro(QLatin1StringView("titulo"), titulo);
+    escritor.miembro(QLatin1StringView("nombreDeUsuario"), nombreDeUsuario);
+    escritor.miembro(QLatin1StringView("clave"), clave);
+    escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
+    escritor.miembro(QLatin1StringView("url"), url);
+    escritor.miembro(QLatin1StringView("notas"), notas);
+    escribirMarcas(escritor, 0, modificado);
+    escritor.miembrosCrudos(otrosMiembros);
+    escritor.cerrarObjeto();
 }
 
 void Entrada::toJson(EscritorJson& escritor) const
@@ -53,6 +126,14 @@ void Entrada::toJson(EscritorJson& escritor) const
     escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
     escritor.miembro(QLatin1StringView("url"), url);
     escritor.miembro(QLatin1StringView("notas"), notas);
+    escribirMarcas(escritor, creado, modificado);
+    if (!historial.empty()) {
+        escritor.clave(QLatin1StringView("historial"));
+        escritor.abrirLista();
+        for (const VersionDeEntrada& version : historial)
+            version.toJson(escritor);
+        escritor.cerrarLista();
+    }
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
 }

@@ -63,6 +63,23 @@ public:
     using ErrorParaMostrar::ErrorParaMostrar;
 };
 
+// A copy of the vault that is not this vault (another identifier): nothing
+// of it is merged.
+class ErrorDeOtraBoveda : public ErrorParaMostrar {
+public:
+    ErrorDeOtraBoveda() : ErrorParaMostrar(QStringLiteral("Es otra bóveda; no se combinó nada.")) {}
+};
+
+// Merging needs times and deletions, which only the reinforced format keeps.
+class ErrorSinReforzar : public ErrorParaMostrar {
+public:
+    ErrorSinReforzar()
+        : ErrorParaMostrar(QStringLiteral("Solo una bóveda reforzada se puede combinar con otra copia; "
+                                          "no se combinó nada."))
+    {
+    }
+};
+
 // The text of any exception, for the log lines that append it.
 inline QString textoDeError(const std::exception& error)
 {

@@ -3,6 +3,7 @@
 #include "storage/texto.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace arcavo {
 
@@ -109,6 +110,14 @@ void EscritorJson::nulo()
     separar();
     std::copy_n("null", 4, hueco(4));
     _longitud += 4;
+}
+
+void EscritorJson::entero(qint64 valor)
+{
+    separar();
+    char* destino = hueco(24);
+    destino = std::to_chars(destino, destino + 24, valor).ptr;
+    _longitud = destino - _salida.constData();
 }
 
 void EscritorJson::texto(QStringView valor)

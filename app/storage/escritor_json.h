@@ -18,6 +18,7 @@ public:
     // Starts a member; the key is one of the program's own ASCII names.
     void clave(QLatin1StringView nombre);
     void texto(QStringView valor);
+    void entero(qint64 valor);
     void nulo();
     // Members already written as JSON text ("a":1,"b":[2]), after the
     // members written so far; nothing when the text is empty.
@@ -28,6 +29,12 @@ public:
     {
         clave(nombre);
         texto(valor);
+    }
+
+    void miembroEntero(QLatin1StringView nombre, qint64 valor)
+    {
+        clave(nombre);
+        entero(valor);
     }
 
     void reservar(qsizetype bytes);

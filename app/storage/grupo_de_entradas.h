@@ -19,6 +19,9 @@ public:
     QString titulo;
     // Members of a later version (reinforced vaults), written back unchanged.
     QByteArray otrosMiembros;
+    // Milliseconds since 1970 (UTC), as for entries; 0 when unknown.
+    qint64 creado = 0;
+    qint64 modificado = 0;
 };
 
 } // namespace arcavo

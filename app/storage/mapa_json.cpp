@@ -116,6 +116,20 @@ QByteArray otrosMiembros(ondemand::object& objeto, std::initializer_list<std::st
     return otros;
 }
 
+qint64 leerEnteroOpcional(ondemand::object& objeto, std::string_view clave)
+{
+    auto valor = objeto.find_field_unordered(clave);
+    if (valor.error() == simdjson::NO_SUCH_FIELD)
+        return 0;
+    int64_t numero = 0;
+    const auto codigo = valor.get_int64().get(numero);
+    if (codigo != simdjson::SUCCESS) {
+        exigirErrorDeTipo(codigo);
+        fallarPorTipo(clave, "int", nombreDeTipo(valor));
+    }
+    return numero;
+}
+
 ondemand::object objetoRaiz(ondemand::document& documento)
 {
     ondemand::object raiz;

@@ -85,6 +85,10 @@ void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value va
 // The member's string, or ErrorDeTipo when it is missing, null or of another type.
 QString leerTexto(ondemand::object& objeto, std::string_view clave);
 
+// The member's integer; 0 when it is missing (a file written before the
+// member existed), ErrorDeTipo when it is null or of another type.
+qint64 leerEnteroOpcional(ondemand::object& objeto, std::string_view clave);
+
 // The document's top-level object, or ErrorDeTipo.
 ondemand::object objetoRaiz(ondemand::document& documento);
 

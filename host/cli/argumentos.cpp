@@ -20,6 +20,8 @@ struct Definicion {
     int posicionales;
     QLatin1StringView nombreDelPosicional;
     std::vector<Opcion> opciones;
+    // Whether the positional argument may be left out.
+    bool posicionalOpcional = false;
 };
 
 const std::vector<Opcion> opcionesDeEntrada = {
@@ -39,6 +41,7 @@ const std::vector<Definicion>& definiciones()
         {QLatin1StringView("exportar"), 0, {}, {{QLatin1StringView("formato"), true}}},
         {QLatin1StringView("buscar"), 1, QLatin1StringView("TEXTO"), {}},
         {QLatin1StringView("eliminar"), 1, QLatin1StringView("ID"), {}},
+        {QLatin1StringView("combinar"), 1, QLatin1StringView("ARCHIVO"), {}, true},
         {QLatin1StringView("reforzar"), 0, {}, {{QLatin1StringView("nueva-clave"), false}}},
         {QLatin1StringView("cambiar-clave"), 0, {}, {}},
         {QLatin1StringView("generar"),
@@ -144,7 +147,7 @@ Orden analizarArgumentos(const QStringList& argumentos)
         }
     }
 
-    if (orden.posicionales.size() < definicion->posicionales)
+    if (orden.posicionales.size() < definicion->posicionales && !definicion->posicionalOpcional)
         throw ErrorDeUso(QStringLiteral("Falta el argumento %1.").arg(definicion->nombreDelPosicional), orden.comando);
     if (orden.posicionales.size() > definicion->posicionales)
         throw ErrorDeUso(QStringLiteral("Sobra el argumento «%1».").arg(orden.posicionales[definicion->posicionales]),

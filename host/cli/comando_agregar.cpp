@@ -12,7 +12,7 @@ void agregar(Contexto& contexto)
     comprobarTituloDado(contexto.orden);
 
     const std::optional<QString> clave = leerClaveDeEntrada(contexto);
-    EstadoGeneral& estado = contexto.estadoDesbloqueado();
+    EstadoGeneral& estado = contexto.estadoParaCambiar();
     Entrada entrada = estado.nuevaEntrada();
     aplicarCampos(contexto.orden, clave, entrada);
     guardar(estado, entrada);

@@ -12,7 +12,7 @@ void cambiarClave(Contexto& contexto)
     // Read before the vault is opened: its lock is not held while a person
     // types. A wrong current password is then told after the new one.
     const QString nueva = leerNuevaClaveMaestra(contexto.secretos);
-    if (const std::optional<QString> mensaje = contexto.estadoDesbloqueado().cambiarClaveMaestra(actual, nueva))
+    if (const std::optional<QString> mensaje = contexto.estadoParaCambiar().cambiarClaveMaestra(actual, nueva))
         throw Fallo(*mensaje);
     contexto.cambioGuardado = true;
     contexto.salida += aUtf8(QStringLiteral("Contraseña maestra cambiada.\n"));

@@ -12,9 +12,14 @@ void editar(Contexto& contexto)
     comprobarTituloDado(contexto.orden);
 
     const std::optional<QString> clave = leerClaveDeEntrada(contexto);
-    EstadoGeneral& estado = contexto.estadoDesbloqueado();
+    // Chosen before the merge, as listar showed it: a position may move. The
+    // fields are then changed on the merged entry.
+    const QString identificador = entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(),
+                                                 contexto.orden.posicionales.first())
+                                      .identificador;
+    EstadoGeneral& estado = contexto.estadoParaCambiar();
     // A copy, so that the stored entry keeps its values if the save fails.
-    Entrada entrada = entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).copia();
+    Entrada entrada = entradaElegida(estado.baseDeDatosActual(), identificador).copia();
     aplicarCampos(contexto.orden, clave, entrada);
     guardar(estado, entrada);
     contexto.cambioGuardado = true;

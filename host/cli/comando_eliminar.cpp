@@ -7,9 +7,11 @@ namespace arcavo::cli {
 
 void eliminar(Contexto& contexto)
 {
-    EstadoGeneral& estado = contexto.estadoDesbloqueado();
-    const QString identificador =
-        entradaElegida(estado.baseDeDatosActual(), contexto.orden.posicionales.first()).identificador;
+    // Chosen before the merge, as listar showed it: a position may move.
+    const QString identificador = entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(),
+                                                 contexto.orden.posicionales.first())
+                                      .identificador;
+    EstadoGeneral& estado = contexto.estadoParaCambiar();
     if (const auto error = estado.eliminarEntrada(identificador))
         throw Fallo(*error);
     contexto.cambioGuardado = true;

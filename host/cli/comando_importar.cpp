@@ -29,7 +29,7 @@ void importar(Contexto& contexto)
         throw Fallo(error.texto());
     }
 
-    const arcavo::Resultado<ResumenDeImportacion> resultado = contexto.estadoDesbloqueado().importar(importadas);
+    const arcavo::Resultado<ResumenDeImportacion> resultado = contexto.estadoParaCambiar().importar(importadas);
     if (!resultado.correcto())
         throw Fallo(resultado.mensaje());
     contexto.cambioGuardado = true;

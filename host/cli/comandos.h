@@ -31,6 +31,10 @@ public:
     // the command has not yet), then the vault's lock taken, held to the
     // end of the command, and the vault read with it.
     EstadoGeneral& estadoDesbloqueado();
+    // The same for a command that changes the vault: the conflict copies a
+    // sync service left in the data folder are merged first (reinforced
+    // vaults), and what that did goes to aviso.
+    EstadoGeneral& estadoParaCambiar();
     // The session, if the command started one.
     Sesion* sesionIniciada() { return _sesion.get(); }
 
@@ -49,6 +53,7 @@ public:
 private:
     std::unique_ptr<Sesion> _sesion;
     std::optional<QString> _claveMaestra;
+    bool _copiasCombinadas = false;
 };
 
 void crear(Contexto& contexto);
@@ -62,6 +67,7 @@ void importar(Contexto& contexto);
 void exportar(Contexto& contexto);
 void buscar(Contexto& contexto);
 void eliminar(Contexto& contexto);
+void combinar(Contexto& contexto);
 void generar(Contexto& contexto);
 
 // One line of listar for the element at index i: position from 1,

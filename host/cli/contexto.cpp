@@ -2,6 +2,7 @@
 
 #include "cli/consola.h"
 #include "cli/secretos.h"
+#include "storage/texto.h"
 
 namespace arcavo::cli {
 
@@ -35,6 +36,22 @@ EstadoGeneral& Contexto::estadoDesbloqueado()
 {
     sesion().desbloquear(claveMaestra());
     return _sesion->estado();
+}
+
+EstadoGeneral& Contexto::estadoParaCambiar()
+{
+    EstadoGeneral& estado = estadoDesbloqueado();
+    // The original format cannot merge; «arcavo-cli combinar» says so.
+    if (_copiasCombinadas || !estado.reforzada())
+        return estado;
+    _copiasCombinadas = true;
+    const EstadoGeneral::CopiasEnConflicto hecho = estado.combinarCopiasEnConflicto();
+    if (hecho.combinadas > 0)
+        aviso += aUtf8(QStringLiteral("Se combinaron los cambios de otra copia de la bóveda (%1).\n")
+                           .arg(textoDeResumen(hecho.resumen)));
+    for (const QString& linea : hecho.avisos)
+        aviso += aUtf8(linea) + '\n';
+    return estado;
 }
 
 } // namespace arcavo::cli

@@ -35,6 +35,8 @@ void despachar(Contexto& contexto)
         buscar(contexto);
     else if (comando == QLatin1String("eliminar"))
         eliminar(contexto);
+    else if (comando == QLatin1String("combinar"))
+        combinar(contexto);
     else if (comando == QLatin1String("reforzar"))
         reforzar(contexto);
     else if (comando == QLatin1String("cambiar-clave"))

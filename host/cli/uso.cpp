@@ -19,6 +19,7 @@ actual: la misma que abre el programa de escritorio iniciado en ese directorio.
   exportar       Escribe todas las entradas en CSV o JSON, sin cifrar.
   buscar         Muestra, como listar, los elementos que coinciden con un texto.
   eliminar       Elimina una entrada.
+  combinar       Combina otra copia de la base de datos, o las copias en conflicto.
   reforzar       Vuelve a cifrar la base de datos con el cifrado reforzado.
   cambiar-clave  Cambia la contraseña maestra.
   generar        Escribe una contraseña nueva (no necesita base de datos).
@@ -129,6 +130,24 @@ Elimina la entrada ID (identificador o posición en «arcavo-cli listar») y
 guarda la base de datos.
 )";
 
+const char* const combinar = R"(Uso: arcavo-cli combinar [ARCHIVO]
+
+Combina con la base de datos otra copia de ella (la de otro equipo, una copia
+de seguridad) y la guarda; escribe lo que entró, por ejemplo «3 entradas
+nuevas, 1 modificada, 2 eliminadas». De dos versiones de una entrada queda la
+más reciente y la otra pasa a su historial; una entrada eliminada en una copia
+se elimina si no cambió después. ARCHIVO solo se lee.
+
+Sin ARCHIVO combina las copias en conflicto que un servicio de sincronización
+dejó en «datos» (Syncthing, Nextcloud, ownCloud, Dropbox) y mueve cada una
+combinada a «datos/combinadas»; nunca borra ninguna. Una copia cifrada con
+otra contraseña maestra, o de otra bóveda, se deja donde está y se nombra en
+la salida de error. Las órdenes que cambian la base de datos (agregar, editar,
+eliminar, importar, cambiar-clave) combinan antes esas copias.
+
+Solo una base de datos reforzada («arcavo-cli reforzar») se puede combinar.
+)";
+
 const char* const reforzar = R"(Uso: arcavo-cli reforzar [--nueva-clave]
 
 Vuelve a cifrar la base de datos con el cifrado reforzado: la contraseña
@@ -187,6 +206,8 @@ QString textoDeUso(const QString& comando)
         return QString::fromUtf8(buscar);
     if (comando == QLatin1String("eliminar"))
         return QString::fromUtf8(eliminar);
+    if (comando == QLatin1String("combinar"))
+        return QString::fromUtf8(combinar);
     if (comando == QLatin1String("reforzar"))
         return QString::fromUtf8(reforzar);
     if (comando == QLatin1String("cambiar-clave"))

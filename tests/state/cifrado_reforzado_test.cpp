@@ -6,6 +6,7 @@
 #include "storage/derivacion.h"
 #include "storage/formato_reforzado.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -259,17 +260,23 @@ TEST_F(CifradoReforzadoTest, MembersOfALaterVersionSurviveASave)
 
     // Each object's unknown members follow its known ones, their values as
     // they were written (keys are escaped again, "\u00f1" as "ñ"); the new
-    // entry has none.
-    const QByteArray guardado = reforzado::abrir(claves, bytes());
+    // entry has none. The save's own times (T) come before them, and the
+    // edited entry's earlier version keeps its unknown members too.
+    const QString guardado = QString::fromUtf8(reforzado::abrir(claves, bytes()))
+                                 .replace(QRegularExpression(QStringLiteral("(\"(creado|modificado)\":)\\d{13}")),
+                                          QStringLiteral("\\1T"));
     EXPECT_EQ(
-        guardado,
+        guardado.toUtf8(),
         R"({"elementos":[{"tipo":"entrada","entrada":{"identificador":"E1","grupo":"",)"
         R"("titulo":"Uno editado","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":"",)"
+        R"("modificado":T,"historial":[{"grupo":"","titulo":"Uno","nombreDeUsuario":"","clave":"",)"
+        R"("correoElectronico":"","url":"","notas":"","totp":"JBSWY3DP","ñ":[1, 2.5e3,null]}],)"
         R"("totp":"JBSWY3DP","ñ":[1, 2.5e3,null]},"grupoDeEntradas":null,"modificado":1700000000},)"
         R"({"tipo":"grupoDeEntradas","entrada":null,"grupoDeEntradas":{"identificador":"G","titulo":"T","color":"#fff"}},)"
         R"({"tipo":"entrada","entrada":{"identificador":")"
             + nueva.identificador.toUtf8()
-            + R"(","grupo":"","titulo":"Nueva","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":""},"grupoDeEntradas":null}],)"
+            + R"(","grupo":"","titulo":"Nueva","nombreDeUsuario":"","clave":"","correoElectronico":"","url":"","notas":"",)"
+              R"("creado":T,"modificado":T},"grupoDeEntradas":null}],)"
               R"("version":{"n":3},"historial":[]})");
 }
 

@@ -90,6 +90,25 @@ TEST_F(EstadoGeneralTest, StartUpFactsFollowTheConfigurationFile)
     }
 }
 
+TEST_F(EstadoGeneralTest, AConfigurationSyncedFromAnotherMachineOpensTheVaultBesideIt)
+{
+    // The other machine's folders are named otherwise: its path is not here.
+    const QByteArray configuracion = R"({"basesDeDatos":[{"ruta":"/home/otra/Arcavo/datos/principal.arcbd"}]})";
+    escribirArchivo(datos(QStringLiteral("arcavo.arccf")), configuracion);
+    escribirBoveda(datos(QStringLiteral("principal.arcbd")), QStringLiteral("una clave larga"),
+                   R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "Banco") + "]}");
+
+    EstadoGeneral estado;
+    EXPECT_FALSE(estado.primerUso());
+    ASSERT_EQ(estado.desbloquear(QStringLiteral("una clave larga")), std::nullopt);
+    ASSERT_EQ(estado.baseDeDatosActual().elementos().size(), 1u);
+    EXPECT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("Correo"))), std::nullopt);
+    EXPECT_TRUE(leerBoveda(datos(QStringLiteral("principal.arcbd")), QStringLiteral("una clave larga"))
+                    .contains("\"titulo\":\"Correo\""));
+    // Not rewritten, so two machines do not keep changing it.
+    EXPECT_EQ(*leerArchivo(datos(QStringLiteral("arcavo.arccf"))), configuracion);
+}
+
 TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
 {
     EstadoGeneral estado;

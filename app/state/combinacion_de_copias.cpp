@@ -1,0 +1,116 @@
+// The operations of the general state that merge other copies of the vault:
+// one file the user names, and the conflict copies a sync service leaves in
+// the data folder.
+#include "state/estado_general.h"
+
+#include "storage/archivos.h"
+#include "storage/errores.h"
+#include "storage/registro.h"
+#include "storage/rutas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace arcavo {
+
+namespace {
+
+// The names sync services give the copy they could not reconcile.
+bool esCopiaEnConflicto(const QString& nombre)
+{
+    static const QRegularExpression patron(
+        QStringLiteral(R"(^principal(\.sync-conflict-.+| \(conflicted copy .*\)| \(.+ conflicted copy.*\))\.arcbd$)"));
+    return patron.match(nombre).hasMatch();
+}
+
+// A free name for the copy in the folder of merged copies: its own, or with
+// "-2", "-3", ... before the extension when a copy of that name is there.
+QString destinoLibre(const QString& carpeta, const QString& nombre)
+{
+    const QFileInfo info(nombre);
+    QString destino = carpeta + separadorDeRuta + nombre;
+    for (int n = 2; QFileInfo::exists(destino); ++n)
+        destino = carpeta + separadorDeRuta + info.completeBaseName() + QStringLiteral("-%1.").arg(n) + info.suffix();
+    return destino;
+}
+
+} // namespace
+
+QString EstadoGeneral::mensajeDeOtraClave()
+{
+    return QStringLiteral("La copia está cifrada con otra contraseña maestra; no se combinó nada.");
+}
+
+Resultado<ResumenDeCombinacion> EstadoGeneral::combinarCopia(const QString& ruta)
+{
+    using R = Resultado<ResumenDeCombinacion>;
+    if (!QFileInfo(ruta).isFile())
+        return R::fallo(QStringLiteral("No se pudo leer el archivo: ") + ruta);
+    ResumenDeCombinacion resumen;
+    try {
+        resumen = _baseDeDatosActual.combinarCon(_rutaDeDirectorioDeIconos, ruta);
+    } catch (const ErrorDeClave&) {
+        return R::fallo(mensajeDeOtraClave());
+    } catch (const ErrorArchivoNoEncontrado& error) {
+        return R::fallo(QStringLiteral("No se pudo leer el archivo: ") + error.texto());
+    } catch (const std::exception& error) {
+        return R::fallo(mensajeDeFallo("combinando otra copia", error));
+    }
+    qCDebug(registroArcavo).noquote() << "Copia combinada: " + textoDeResumen(resumen);
+    if (!resumen.vacio())
+        anunciarCambio();
+    return R::exito(resumen);
+}
+
+QStringList EstadoGeneral::copiasEnConflicto() const
+{
+    const QString datos = QFileInfo(_rutaDeBaseDeDatosPrincipal).absolutePath();
+    QStringList copias;
+    const QStringList nombres = QDir(datos).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& nombre : nombres)
+        if (esCopiaEnConflicto(nombre))
+            copias << QDir::toNativeSeparators(datos + QLatin1Char('/') + nombre);
+    return copias;
+}
+
+EstadoGeneral::CopiasEnConflicto EstadoGeneral::combinarCopiasEnConflicto()
+{
+    CopiasEnConflicto hecho;
+    const QStringList copias = copiasEnConflicto();
+    if (copias.isEmpty())
+        return hecho;
+    if (!reforzada()) {
+        hecho.avisos << ErrorSinReforzar().texto();
+        return hecho;
+    }
+    const QString carpeta = QFileInfo(_rutaDeBaseDeDatosPrincipal).absolutePath() + separadorDeRuta
+        + QStringLiteral("combinadas");
+    for (const QString& copia : copias) {
+        const QString nombre = QFileInfo(copia).fileName();
+        const Resultado<ResumenDeCombinacion> resultado = combinarCopia(copia);
+        if (!resultado.correcto()) {
+            hecho.avisos << nombre + QStringLiteral(": ") + resultado.mensaje();
+            continue;
+        }
+        hecho.resumen.nuevas += resultado.resumen().nuevas;
+        hecho.resumen.modificadas += resultado.resumen().modificadas;
+        hecho.resumen.eliminadas += resultado.resumen().eliminadas;
+        ++hecho.combinadas;
+        // Kept, never deleted: the user may want it back.
+        try {
+            archivos::crearCarpetas(carpeta);
+        } catch (const std::exception& error) {
+            qCDebug(registroArcavo).noquote() << "Carpeta de copias combinadas no creada: " + textoDeError(error);
+        }
+        const QString destino = destinoLibre(carpeta, nombre);
+        if (QFile::rename(copia, destino))
+            qCDebug(registroArcavo).noquote() << "Copia combinada movida a: " + destino;
+        else
+            hecho.avisos << nombre + QStringLiteral(": combinada, pero no se pudo mover a «combinadas».");
+    }
+    return hecho;
+}
+
+} // namespace arcavo

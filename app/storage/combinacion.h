@@ -1,0 +1,51 @@
+// Merging two copies of one vault, each the elements it holds and the
+// deletions it remembers. Pure: neither copy is changed, nothing is read or
+// written. The result is the same whichever copy comes first, and merging
+// it again with either copy changes nothing.
+#pragma once
+
+#include "storage/elemento.h"
+#include "storage/eliminado.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace arcavo {
+
+// What the merge changed in the first copy's entries.
+struct ResumenDeCombinacion {
+    int nuevas = 0;
+    int modificadas = 0;
+    int eliminadas = 0;
+
+    bool vacio() const { return nuevas == 0 && modificadas == 0 && eliminadas == 0; }
+    bool operator==(const ResumenDeCombinacion&) const = default;
+};
+
+struct Combinacion {
+    std::vector<Elemento> elementos;
+    std::vector<Eliminado> eliminados; // by identifier
+    ResumenDeCombinacion resumen;
+};
+
+// The rules, for elements matched by identifier and creation time:
+// - two elements with one identifier but different creation times are two
+//   elements: the later one gets a new identifier, drawn from its own
+//   identifier and creation time, so that every merge draws the same one;
+// - the later modificado wins, and the other version goes into the history
+//   unless its texts are the same; histories are united without repeats,
+//   newest first, and cut to maximoDeVersiones;
+// - a deletion wins over a version modified before it or at the same
+//   moment, and loses to one modified after it;
+// - a deleted group that a remaining entry belongs to stays;
+// - the order of both lists is kept, and where they differ the older
+//   element comes first.
+// Equal times are decided by the texts, never by which copy is which.
+Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<Eliminado>& nuestrosEliminados,
+                     const std::vector<Elemento>& suyos, const std::vector<Eliminado>& suyosEliminados);
+
+// "3 entradas nuevas, 1 modificada, 2 eliminadas".
+QString textoDeResumen(const ResumenDeCombinacion& resumen);
+
+} // namespace arcavo
