@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QLabel>
 
+namespace arcavo::material {
+class MessageLine;
+}
+
 namespace arcavo::estilos {
 
 // Headings and the confirmation bars.
@@ -19,7 +23,7 @@ QLabel* texto(const QString& contenido, int tamano, QFont::Weight peso = QFont::
 QLabel* encabezadoArcavo(QWidget* padre = nullptr);
 
 // The message line of the start-up views: bold, red accent, always one line
-// high even when blank.
-QLabel* lineaDeMensaje(QWidget* padre = nullptr);
+// high even when blank; each new message is read out by a screen reader.
+material::MessageLine* lineaDeMensaje(QWidget* padre = nullptr);
 
 } // namespace arcavo::estilos

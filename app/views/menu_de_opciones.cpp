@@ -4,18 +4,16 @@
 #include "transfer/importacion.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
+#include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-
-#include <memory>
 
 namespace arcavo {
 
@@ -64,9 +62,17 @@ std::optional<MenuDeOpciones::ArchivoDeExportacion> preguntarArchivoParaExportar
 
 bool preguntarConfirmacion(QWidget* padre)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(padre));
-    aviso->exec();
-    return aviso->buttonRole(aviso->clickedButton()) == QMessageBox::AcceptRole;
+    // Answered before the export goes on, as a modal question is; a lock
+    // meanwhile takes the question away unanswered, which cancels.
+    QEventLoop espera;
+    bool exportar = false;
+    material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(padre, [&](bool si) {
+        exportar = si;
+        espera.quit();
+    });
+    QObject::connect(aviso, &QObject::destroyed, &espera, &QEventLoop::quit);
+    espera.exec();
+    return exportar;
 }
 
 } // namespace
@@ -80,17 +86,13 @@ MenuDeOpciones::MenuDeOpciones(EstadoGeneral& estado, QWidget* padre)
     connect(this, &QAbstractButton::clicked, this, &MenuDeOpciones::abrirMenu);
 }
 
-QMessageBox* MenuDeOpciones::avisoDeExportacion(QWidget* padre)
+material::Dialog* MenuDeOpciones::avisoDeExportacion(QWidget* padre, std::function<void(bool)> alResponder)
 {
-    auto* aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("Exportar"),
-                                  QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
-                                                 "contraseñas."),
-                                  QMessageBox::NoButton, padre);
-    aviso->setInformativeText(
-        QStringLiteral("Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
-    aviso->addButton(QStringLiteral("Exportar"), QMessageBox::AcceptRole);
-    aviso->setDefaultButton(aviso->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    return aviso;
+    return material::Dialog::ask(padre->window(), QStringLiteral("Exportar"),
+                                 QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
+                                                "contraseñas.\n\nGuárdelo solo donde nadie más pueda leerlo y "
+                                                "bórrelo cuando ya no lo necesite."),
+                                 QStringLiteral("Exportar"), QStringLiteral("Cancelar"), std::move(alResponder));
 }
 
 void MenuDeOpciones::abrirMenu()

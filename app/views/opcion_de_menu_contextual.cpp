@@ -53,6 +53,7 @@ QString OpcionDeMenuContextual::texto() const
 QWidget* OpcionDeMenuContextual::construirFila() const
 {
     auto* fila = new QWidget;
+    fila->setAccessibleName(this->texto());
     auto* disposicion = new QHBoxLayout(fila);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->setSpacing(0);

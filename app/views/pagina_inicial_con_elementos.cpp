@@ -34,6 +34,7 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
     _modelo = new ModeloDeElementos(estado, this);
     _lista = new QListView(this);
     _lista->setModel(_modelo);
+    _lista->setAccessibleName(QStringLiteral("Entradas"));
     _lista->setItemDelegate(new DelegadoDeElemento(*_modelo, _lista));
     // Every row has the same height: the view lays out thousands of rows
     // without asking each one.

@@ -135,6 +135,8 @@ void PaginaInicialInicializado::construir()
     static_cast<QVBoxLayout*>(layout())->addWidget(_cuerpo, 1);
     _cuerpo->show();
     _agregar->raise();
+    // Tab follows the eye: the list, then the add button below it.
+    QWidget::setTabOrder(_cuerpo, _agregar);
 }
 
 void PaginaInicialInicializado::filtrar()

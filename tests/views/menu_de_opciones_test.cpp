@@ -6,6 +6,7 @@
 #include "transfer/entrada_transferida.h"
 #include "views/estilos.h"
 #include "views/inicial.h"
+#include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/menu_de_opciones.h"
@@ -14,9 +15,9 @@
 #include "views/pagina_inicial_inicializado.h"
 
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -181,17 +182,59 @@ TEST_F(MenuDeOpcionesTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
     }
 }
 
-TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
+TEST_F(MenuDeOpcionesTest, ExportWarningIsAMaterialQuestionThatDefaultsToCancel)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(nullptr));
-    EXPECT_EQ(aviso->text(),
-              QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
-    QStringList botones;
-    for (QAbstractButton* boton : aviso->buttons())
-        botones.append(boton->text());
-    botones.sort();
-    EXPECT_EQ(botones, (QStringList{"Cancelar", "Exportar"}));
-    ASSERT_NE(aviso->defaultButton(), nullptr);
-    EXPECT_EQ(aviso->defaultButton()->text(), QStringLiteral("Cancelar"));
-    EXPECT_EQ(aviso->buttonRole(aviso->defaultButton()), QMessageBox::RejectRole);
+    abrir("");
+    std::optional<bool> respuesta;
+    material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(inicio, [&](bool si) { respuesta = si; });
+    ASSERT_EQ(dialogoAbierto(*ventana), aviso);
+    EXPECT_EQ(aviso->headline(), QStringLiteral("Exportar"));
+    EXPECT_EQ(aviso->supportingText(),
+              QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas.\n\n"
+                             "Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
+    EXPECT_EQ(aviso->confirmButton()->text(), QStringLiteral("Exportar"));
+    EXPECT_EQ(aviso->dismissButton()->text(), QStringLiteral("Cancelar"));
+    // Enter at once answers with the focused "Cancelar".
+    EXPECT_TRUE(aviso->dismissButton()->hasFocus());
+    QTest::keyClick(aviso->dismissButton(), Qt::Key_Return);
+    ASSERT_TRUE(respuesta.has_value());
+    EXPECT_FALSE(*respuesta);
+}
+
+// The menu's own question: the export waits for the answer, and a lock that
+// takes the question away cancels it.
+TEST_F(MenuDeOpcionesTest, ExportWaitsForTheQuestionAndALockCancelsIt)
+{
+    const QByteArray entrada = elementoCompleto("e1", "Correo", "ana", "secreto", "", "", "");
+    struct Caso {
+        const char* nombre;
+        bool bloquear;
+    };
+    for (const Caso& caso : {Caso{"Exportar", false}, Caso{"lock while asked", true}}) {
+        SCOPED_TRACE(caso.nombre);
+        abrir(entrada);
+        const QString ruta = directorio.ruta(QStringLiteral("exportado-") + QLatin1String(caso.nombre));
+        MenuDeOpciones::Dialogos dialogos = menu->dialogos();
+        dialogos.archivoParaExportar = [ruta](QWidget*) {
+            return std::optional(MenuDeOpciones::ArchivoDeExportacion{ruta, MenuDeOpciones::Formato::csv});
+        };
+        menu->setDialogos(dialogos);
+        bool preguntado = false;
+        QTimer::singleShot(0, ventana.get(), [&] {
+            material::Dialog* pregunta = dialogoAbierto(*ventana);
+            preguntado = pregunta && pregunta->headline() == QStringLiteral("Exportar");
+            if (caso.bloquear)
+                inicio->bloquear();
+            else if (pregunta)
+                pregunta->confirmButton()->click();
+        });
+        QPointer<MenuDeOpciones> vivo(menu);
+        vivo->exportar();
+        EXPECT_TRUE(preguntado);
+        EXPECT_EQ(QFile::exists(ruta), !caso.bloquear);
+        if (!caso.bloquear) {
+            ASSERT_NE(aviso(), nullptr);
+            EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
+        }
+    }
 }
