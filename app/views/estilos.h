@@ -11,10 +11,12 @@ class MessageLine;
 
 namespace arcavo::estilos {
 
-// Headings and the confirmation bars.
-inline const QColor azulGris = QColor::fromRgba(0xFF607D8B);
+// Headings and the confirmation bars. Darker than Material's blue grey
+// 0xFF607D8B and red accent 0xFFFF5252: the bars' text and "Deshacer", and
+// the message lines on the page, read at 4.5:1 on them (WCAG AA).
+inline const QColor azulGris = QColor::fromRgba(0xFF37474F);
 // Message lines and the alert bars.
-inline const QColor rojoAcento = QColor::fromRgba(0xFFFF5252);
+inline const QColor rojoAcento = QColor::fromRgba(0xFFC62828);
 
 // A text of the application's font at a pixel size and weight, wrapping.
 QLabel* texto(const QString& contenido, int tamano, QFont::Weight peso = QFont::Normal, QWidget* padre = nullptr);

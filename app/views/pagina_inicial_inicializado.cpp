@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -136,7 +137,8 @@ void PaginaInicialInicializado::construir()
     _cuerpo->show();
     _agregar->raise();
     // Tab follows the eye: the list, then the add button below it.
-    QWidget::setTabOrder(_cuerpo, _agregar);
+    if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo))
+        QWidget::setTabOrder(lista->lista(), _agregar);
 }
 
 void PaginaInicialInicializado::filtrar()

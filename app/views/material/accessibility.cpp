@@ -211,8 +211,19 @@ void installAccessibility()
     QAccessible::installFactory(materialInterface);
 }
 
+namespace {
+std::function<void(QWidget*)> announcementObserver;
+} // namespace
+
+void setAnnouncementObserver(std::function<void(QWidget*)> observer)
+{
+    announcementObserver = std::move(observer);
+}
+
 void announce(QWidget* notice)
 {
+    if (announcementObserver)
+        announcementObserver(notice);
     // UI Automation hears the alert; AT-SPI, which Qt gives no alert, hears
     // a notification that shows (the notice's role and its showing).
     QAccessibleEvent alert(notice, QAccessible::Alert);

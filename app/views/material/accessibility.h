@@ -3,6 +3,8 @@
 // Automation on Windows, both from Qt's QAccessible interfaces.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace arcavo::material {
@@ -15,5 +17,9 @@ void installAccessibility();
 // Has the notice read out at once, without moving the focus: a notice bar
 // or a message line that has just appeared.
 void announce(QWidget* notice);
+
+// Test seam: told of every announcement, whether or not anything listens
+// (on Qt's off-screen platform no accessibility event goes anywhere).
+void setAnnouncementObserver(std::function<void(QWidget*)> observer);
 
 } // namespace arcavo::material
