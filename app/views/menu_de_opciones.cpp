@@ -137,7 +137,13 @@ void MenuDeOpciones::importar()
 void MenuDeOpciones::exportar()
 {
     const std::optional<ArchivoDeExportacion> destino = _dialogos.archivoParaExportar(window());
-    if (!destino || destino->ruta.isEmpty() || !_dialogos.confirmarExportacion(window()))
+    if (!destino || destino->ruta.isEmpty())
+        return;
+    // A lock while the question is open deletes this menu: the question runs
+    // from a copy, and nothing of the menu is touched after it unless it lives.
+    QPointer<MenuDeOpciones> yo(this);
+    const auto confirmar = _dialogos.confirmarExportacion;
+    if (!confirmar(window()) || !yo)
         return;
     const Resultado<int> resultado = _estado.exportar(destino->ruta, destino->formato);
     if (!resultado.correcto()) {
