@@ -108,6 +108,7 @@ void MenuDeOpciones::abrirMenu()
         filas.append({opcionReforzarCifrado, 48, filaDeMenu(QStringLiteral("Reforzar cifrado…"))});
     filas.append({opcionCambiarClaveMaestra, 48, filaDeMenu(QStringLiteral("Cambiar contraseña maestra…"))});
     QPointer<MenuDeOpciones> yo(this);
+    // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
         if (!yo || !opcion)
             return;
@@ -117,7 +118,7 @@ void MenuDeOpciones::abrirMenu()
         case opcionReforzarCifrado: yo->reforzarCifrado(); break;
         case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
         }
-    });
+    })->setAccessibleName(accessibleName());
 }
 
 void MenuDeOpciones::importar()

@@ -26,7 +26,7 @@ ESPERA = 15  # seconds for anything the program does
 NOMBRES_EN_INGLES = {"close", "cancel", "ok", "open", "save", "yes", "no", "apply", "clear", "more"}
 
 # The roles a control that takes the focus may have.
-ROLES_DE_CONTROL = {"push button", "password text", "text", "list", "list item", "menu item"}
+ROLES_DE_CONTROL = {"push button", "password text", "text", "list", "list item", "popup menu", "menu item"}
 
 CLAVE = "clave maestra de prueba"
 
@@ -238,6 +238,40 @@ def nueva_entrada(app):
     esperar("la fila de la entrada", lambda: buscar(app, "Correo, ana", "list item"))
 
 
+def menu_de_opciones(app):
+    """The overflow menu and the sheet one of its items opens, by the bus."""
+    pulsar(app, "Más opciones")
+    menu = esperar("el menú", lambda: next(o for o in recorrer(app) if o.getRoleName() == "popup menu"))
+    comprobar_vista(
+        "menú de opciones",
+        menu,
+        [
+            ("Más opciones", "popup menu"),
+            ("Importar…", "menu item"),
+            ("Exportar…", "menu item"),
+            ("Reforzar cifrado…", "menu item"),
+            ("Cambiar contraseña maestra…", "menu item"),
+        ],
+    )
+    elegido = buscar(menu, "Cambiar contraseña maestra…", "menu item")
+    accion = elegido.queryAction()
+    accion.doAction([accion.getName(i) for i in range(accion.nActions)].index("Press"))
+    hoja = dialogo(app, "Cambiar contraseña maestra")
+    comprobar_vista(
+        "hoja de contraseña maestra",
+        hoja,
+        [
+            ("Contraseña maestra actual", "password text"),
+            ("Nueva contraseña maestra", "password text"),
+            ("Escriba nuevamente la nueva contraseña", "password text"),
+            ("Cancelar", "push button"),
+            ("Cambiar", "push button"),
+        ],
+    )
+    pulsar(hoja, "Cancelar")
+    esperar("la hoja cerrada", lambda: buscar(app, "Cambiar contraseña maestra", "dialog") is None)
+
+
 def bloqueo_y_desbloqueo(app):
     pulsar(app, "Bloquear")
     esperar("la vista de desbloqueo", lambda: buscar(app, "Descifrar", "push button"))
@@ -266,6 +300,7 @@ def main():
         vista_de_inicio(app, [])
         nueva_entrada(app)
         vista_de_inicio(app, ["Correo, ana"])
+        menu_de_opciones(app)
         cuantos_antes = len(anuncios)
         bloqueo_y_desbloqueo(app)
         vista_de_inicio(app, ["Correo, ana"], aviso_de_cifrado=True)

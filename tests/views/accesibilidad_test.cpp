@@ -180,28 +180,62 @@ TEST_F(AccesibilidadTest, HomeViewNamesItsControlsAndRowsByTitleAndUser)
                          {"Agregar nueva entrada", QAccessible::Button}}));
 }
 
+// The widget that paints a stop's look: a field's or the search bar's frame
+// around its editor, else the stop itself.
+QWidget* pintorDe(QWidget* foco)
+{
+    for (QWidget* w = foco; w; w = w->parentWidget())
+        if (qobject_cast<material::OutlinedTextField*>(w) || qobject_cast<material::SearchBar*>(w))
+            return w;
+    return foco;
+}
+
 TEST_F(AccesibilidadTest, TabFollowsTheEyeAndEveryStopDrawsAFocusRing)
 {
-    auto ventana = ventanaAbierta(dosEntradas, true);
-    PaginaInicialInicializado* inicio = paginaDeInicio(*ventana);
-    ASSERT_NE(inicio, nullptr);
-    inicio->barraDeBusqueda()->lineEdit()->setFocus();
-    QStringList orden;
-    for (int i = 0; i < 6; ++i) {
-        QWidget* foco = QApplication::focusWidget();
-        ASSERT_NE(foco, nullptr);
-        orden << interfaz(foco)->text(QAccessible::Name);
-        // What the focus looks like: the stop painted without and with it.
-        QWidget* pintado = foco == inicio->barraDeBusqueda()->lineEdit() ? inicio->barraDeBusqueda() : foco;
-        const QImage con = pintado->grab().toImage();
-        foco->clearFocus();
-        const QImage sin = pintado->grab().toImage();
-        EXPECT_NE(con, sin) << orden.last().toStdString() << " shows no focus";
-        foco->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(foco, Qt::Key_Tab);
+    struct Caso {
+        const char* nombre;
+        bool hoja;
+        QStringList orden;
+    };
+    const std::vector<Caso> casos{
+        {"home view",
+         false,
+         {"Buscar", "Bloquear", "Más opciones", "Reforzar cifrado", "Cerrar aviso", "Entradas", "Agregar nueva entrada",
+          "Buscar"}},
+        {"entry sheet",
+         true,
+         {"Título", "Nombre de usuario", "Contraseña", "Generar contraseña", "Mostrar contraseña",
+          "Confirmación de contraseña", "Dirección de correo electrónico", "Dirección URL", "Notas", "Cancelar",
+          "Guardar", "Título"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        // The original cipher: its notice and its two buttons show.
+        auto ventana = ventanaAbierta(dosEntradas);
+        PaginaInicialInicializado* inicio = paginaDeInicio(*ventana);
+        ASSERT_NE(inicio, nullptr);
+        if (caso.hoja) {
+            inicio->editarEntrada(QStringLiteral("e1"));
+            ASSERT_NE(esperarHojaAbierta(*ventana), nullptr);
+        } else {
+            inicio->barraDeBusqueda()->lineEdit()->setFocus();
+        }
+        QStringList orden;
+        for (int i = 0; i < int(caso.orden.size()); ++i) {
+            QWidget* foco = QApplication::focusWidget();
+            ASSERT_NE(foco, nullptr);
+            orden << interfaz(foco)->text(QAccessible::Name);
+            // What the focus looks like: the stop painted with and without it.
+            QWidget* pintor = pintorDe(foco);
+            const QImage con = pintor->grab().toImage();
+            foco->clearFocus();
+            const QImage sin = pintor->grab().toImage();
+            EXPECT_NE(con, sin) << orden.last().toStdString() << " shows no focus";
+            foco->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(foco, Qt::Key_Tab);
+        }
+        EXPECT_EQ(orden, caso.orden);
     }
-    EXPECT_EQ(orden,
-              (QStringList{"Buscar", "Bloquear", "Más opciones", "Entradas", "Agregar nueva entrada", "Buscar"}));
 }
 
 TEST_F(AccesibilidadTest, SheetIsADialogNamedByItsHeadingAndTheEyeSaysItsState)
@@ -265,6 +299,7 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
     struct Caso {
         const char* nombre;
         std::function<void()> abrir;
+        QString menu;
         QStringList opciones;
     };
     const std::vector<Caso> casos{
@@ -273,12 +308,14 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
              lista->enfocarPrimeraFila();
              QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
          },
+         "Correo, ana",
          {"Copiar nombre de usuario", "Copiar contraseña", "Editar entrada", "Eliminar entrada"}},
         {"overflow menu",
          [&] {
              paginaDeInicio(*ventana)->menuDeOpciones()->setFocus();
              QTest::keyClick(paginaDeInicio(*ventana)->menuDeOpciones(), Qt::Key_Space);
          },
+         "Más opciones",
          {"Importar…", "Exportar…", "Cambiar contraseña maestra…"}},
     };
     for (const Caso& caso : casos) {
@@ -288,6 +325,7 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
         ASSERT_NE(menu, nullptr);
         QAccessibleInterface* iMenu = interfaz(menu);
         EXPECT_EQ(iMenu->role(), QAccessible::PopupMenu);
+        EXPECT_EQ(iMenu->text(QAccessible::Name), caso.menu);
         QStringList nombres;
         for (int i = 0; i < iMenu->childCount(); ++i) {
             EXPECT_EQ(iMenu->child(i)->role(), QAccessible::MenuItem);
