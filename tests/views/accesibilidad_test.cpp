@@ -334,9 +334,10 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
             nombres << iMenu->child(i)->text(QAccessible::Name);
         }
         EXPECT_EQ(nombres, caso.opciones);
-        // Down moves the highlighted row, which a screen reader hears as focus.
-        if (menu->highlighted() < 0)
-            QTest::keyClick(menu, Qt::Key_Down);
+        // Opened from the keyboard, the menu starts on its first item; Down
+        // moves on, and a screen reader's focus follows.
+        EXPECT_EQ(menu->highlighted(), 0);
+        EXPECT_EQ(iMenu->focusChild(), iMenu->child(0));
         QTest::keyClick(menu, Qt::Key_Down);
         ASSERT_EQ(menu->highlighted(), 1);
         EXPECT_TRUE(iMenu->child(1)->state().focused);

@@ -69,6 +69,8 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     QTest::mouseClick(menu, Qt::LeftButton);
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
+    // A click opens it with no row highlighted; keys start on the first.
+    EXPECT_EQ(abierto->highlighted(), -1);
     EXPECT_EQ(textosDelMenu(abierto),
               (QStringList{"Importar…", "Exportar…", "Reforzar cifrado…", "Cambiar contraseña maestra…"}));
     elegir(abierto, QStringLiteral("Importar…"));

@@ -3,6 +3,7 @@
 #include "views/material/elevation.h"
 #include "views/material/theme.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -140,6 +141,10 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
     setFocus(Qt::PopupFocusReason);
     QAccessibleEvent opened(this, QAccessible::PopupMenuStart);
     QAccessible::updateAccessibility(&opened);
+    // Opened by a key on a focused button (a menu button), the menu starts
+    // on its first row, so the keyboard and a screen reader are on an item.
+    if (qobject_cast<QAbstractButton*>(_focusBefore.data()) && !_focusBefore->underMouse())
+        highlight(0);
     _animation->start();
 }
 

@@ -81,7 +81,8 @@ public:
     QRect menuGeometry() const;
 
     // Highlights the row at index, as the arrow keys do (a menu opened from
-    // the keyboard starts on its first row).
+    // the keyboard starts on its first row; one opened by a key on a
+    // focused button does so by itself).
     void highlight(int index);
     int highlighted() const;
 
