@@ -93,6 +93,8 @@ protected:
     // announce is heard at the layer's seam instead.
     void SetUp() override
     {
+        // What the root window does; a test that makes no window needs it too.
+        material::installAccessibility();
         material::setAnnouncementObserver([this](QWidget* aviso) { anuncios.emplace_back(aviso); });
     }
     void TearDown() override { material::setAnnouncementObserver(nullptr); }
@@ -114,6 +116,22 @@ const QByteArray dosEntradas = elementoCompleto("e1", "Correo", "ana", "secreto"
     + elementoDeGrupo("g1", "Trabajo") + "," + elementoCompleto("e2", "Banco", "", "otro", "", "", "");
 
 } // namespace
+
+TEST_F(AccesibilidadTest, IconButtonsAreNamedByTheirTooltipUnlessNamedAndPressLikeButtons)
+{
+    material::IconButton boton(material::Icon::Close, Qt::black);
+    boton.setToolTip(QStringLiteral("Cerrar aviso"));
+    QAccessibleInterface* i = interfaz(&boton);
+    EXPECT_EQ(i->role(), QAccessible::Button);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Cerrar aviso"));
+    boton.setAccessibleName(QStringLiteral("Cerrar"));
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Cerrar"));
+    int pulsado = 0;
+    QObject::connect(&boton, &QAbstractButton::clicked, [&] { ++pulsado; });
+    ASSERT_NE(i->actionInterface(), nullptr);
+    i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pulsado, 1);
+}
 
 TEST_F(AccesibilidadTest, StartViewsNameEveryControlAndHidePasswords)
 {
