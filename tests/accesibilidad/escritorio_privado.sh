@@ -62,6 +62,6 @@ export DISPLAY
 
 iniciar /usr/libexec/at-spi-bus-launcher --launch-immediately
 export NO_AT_BRIDGE=0 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 "$@"
