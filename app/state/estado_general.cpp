@@ -96,7 +96,12 @@ void EstadoGeneral::_borrarTemporales()
 std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave, bool reforzada)
 {
     std::optional<QString> apartada;
+    // Held from the first step to the read-back, and through any taking
+    // back: no other program writes the vault meanwhile, so what is taken
+    // back is what this creation wrote.
+    std::optional<Bloqueo> bloqueo;
     try {
+        bloqueo.emplace(_rutaDeBaseDeDatosPrincipal);
         std::optional<reforzado::Claves> claves;
         if (reforzada) {
             claves = reforzado::nuevas(clave, parametrosParaEstaMaquina());

@@ -25,6 +25,8 @@ public:
     const QString& ruta() const { return _ruta; }
     const std::vector<Elemento>& elementos() const { return _elementos; }
     bool inicializada() const { return _inicializada; }
+    // The file as this object last read or wrote it.
+    const std::optional<archivos::Huella>& huella() const { return _huella; }
 
     // Reads the file under claveMaestra the first time; later calls do nothing.
     // A file in the reinforced format is opened with the keys given to

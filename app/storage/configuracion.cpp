@@ -120,10 +120,12 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
         apartado = archivos::apartar(rutaDeBaseDeDatosPrincipal, QDateTime::currentDateTime());
         qCDebug(registroArcavo).noquote() << "Base de datos existente apartada en: " + *apartado;
     }
+    _bovedaCreada.reset();
     try {
         BaseDeDatos nueva(rutaDeBaseDeDatosPrincipal);
         nueva.usarClaves(std::move(claves));
         nueva.guardarEnDisco();
+        _bovedaCreada = nueva.huella();
     } catch (...) {
         devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
         throw;
@@ -134,9 +136,7 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
         archivos::reemplazar(rutaDeConfiguracion, toJson(), false);
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
-        basesDeDatos.removeLast();
-        QFile::remove(rutaDeBaseDeDatosPrincipal);
-        devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
+        deshacerCreacion(rutaDeConfiguracion, rutaDeBaseDeDatosPrincipal, apartado);
         throw;
     }
     return apartado;
@@ -152,8 +152,19 @@ void Configuracion::deshacerCreacion(const QString& rutaDeConfiguracion, const Q
     } catch (const std::exception& error) {
         qCDebug(registroArcavo).noquote() << "Error escribiendo archivo de configuración: " + textoDeError(error);
     }
-    QFile::remove(rutaDeBaseDeDatosPrincipal);
-    devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
+    try {
+        Bloqueo bloqueo(rutaDeBaseDeDatosPrincipal);
+        if (!_bovedaCreada || archivos::cambiado(rutaDeBaseDeDatosPrincipal, _bovedaCreada)) {
+            qCDebug(registroArcavo).noquote()
+                << "Base de datos de otro programa conservada en: " + rutaDeBaseDeDatosPrincipal;
+            return;
+        }
+        QFile::remove(rutaDeBaseDeDatosPrincipal);
+        _bovedaCreada.reset();
+        devolverApartada(rutaDeBaseDeDatosPrincipal, apartado);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << textoDeError(error);
+    }
 }
 
 } // namespace arcavo

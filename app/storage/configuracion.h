@@ -2,6 +2,7 @@
 // start-up, created when missing, and rewritten when the first vault is made.
 #pragma once
 
+#include "storage/archivos.h"
 #include "storage/formato_reforzado.h"
 
 #include <QByteArray>
@@ -41,16 +42,23 @@ public:
                                                      const QString& rutaDeBaseDeDatosPrincipal, const QString& clave,
                                                      std::optional<reforzado::Claves> claves = std::nullopt);
 
-    // Takes back a creation that went through but whose vault could not be
-    // used: the vault leaves the list and the file at rutaDeConfiguracion,
-    // its new file is removed and the file set aside (apartado) returns
-    // under its name. Best effort: what cannot be undone is logged.
+    // Takes back the last creation, which went through but whose vault could
+    // not be used; the one way back, also for a creation that failed half
+    // way. Under the vault's lock: the vault leaves the list and the file at
+    // rutaDeConfiguracion, and the file it wrote is removed and the file set
+    // aside (apartado) returns under its name, unless that file is no longer
+    // the one it wrote (another program's vault then stays, and so does the
+    // set-aside copy). Best effort: what cannot be undone is logged.
     void deshacerCreacion(const QString& rutaDeConfiguracion, const QString& rutaDeBaseDeDatosPrincipal,
                           const std::optional<QString>& apartado);
 
     std::optional<QString> mensajeDeError;
     bool archivoCreado = false;
     QList<ConfiguracionBaseDeDatos> basesDeDatos;
+
+private:
+    // The vault file the last creation wrote, as it wrote it.
+    std::optional<archivos::Huella> _bovedaCreada;
 };
 
 } // namespace arcavo

@@ -62,8 +62,8 @@ std::optional<MenuDeOpciones::ArchivoDeExportacion> preguntarArchivoParaExportar
 
 bool preguntarConfirmacion(QWidget* padre)
 {
-    // Answered before the export goes on, as a modal question is; a lock
-    // meanwhile takes the question away unanswered, which cancels.
+    // Answered before the export goes on, as a modal question is; a question
+    // taken away unanswered cancels.
     QEventLoop espera;
     bool exportar = false;
     material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(padre, [&](bool si) {
@@ -71,7 +71,11 @@ bool preguntarConfirmacion(QWidget* padre)
         espera.quit();
     });
     QObject::connect(aviso, &QObject::destroyed, &espera, &QEventLoop::quit);
+    QPointer<material::Dialog> respondido(aviso);
     espera.exec();
+    // Gone before the answer is acted on: a lock that follows the answer
+    // finds no question left to close.
+    delete respondido.data();
     return exportar;
 }
 
@@ -121,9 +125,24 @@ void MenuDeOpciones::abrirMenu()
     })->setAccessibleName(accessibleName());
 }
 
+template <typename Respuesta>
+std::optional<Respuesta> MenuDeOpciones::preguntar(std::function<Respuesta(QWidget*)> pregunta)
+{
+    QPointer<MenuDeOpciones> yo(this);
+    ++_preguntas;
+    Respuesta respuesta = pregunta(window());
+    if (!yo)
+        return std::nullopt;
+    --_preguntas;
+    emit respondida();
+    if (!yo || !_estado.baseDeDatosActual().inicializada())
+        return std::nullopt;
+    return respuesta;
+}
+
 void MenuDeOpciones::importar()
 {
-    const QString ruta = _dialogos.archivoParaImportar(window());
+    const QString ruta = preguntar(_dialogos.archivoParaImportar).value_or(QString());
     if (ruta.isEmpty())
         return;
     // The state announces the change, which may redraw the home view.
@@ -137,14 +156,8 @@ void MenuDeOpciones::importar()
 
 void MenuDeOpciones::exportar()
 {
-    const std::optional<ArchivoDeExportacion> destino = _dialogos.archivoParaExportar(window());
-    if (!destino || destino->ruta.isEmpty())
-        return;
-    // A lock while the question is open deletes this menu: the question runs
-    // from a copy, and nothing of the menu is touched after it unless it lives.
-    QPointer<MenuDeOpciones> yo(this);
-    const auto confirmar = _dialogos.confirmarExportacion;
-    if (!confirmar(window()) || !yo)
+    const std::optional<ArchivoDeExportacion> destino = preguntar(_dialogos.archivoParaExportar).value_or(std::nullopt);
+    if (!destino || destino->ruta.isEmpty() || !preguntar(_dialogos.confirmarExportacion).value_or(false))
         return;
     const Resultado<int> resultado = _estado.exportar(destino->ruta, destino->formato);
     if (!resultado.correcto()) {

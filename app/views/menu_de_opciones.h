@@ -56,11 +56,26 @@ public:
     void reforzarCifrado();
     void cambiarClaveMaestra();
 
+    // Whether one of the questions is on screen. Each runs its own event
+    // loop and returns here: the home view must outlive it, so a lock due
+    // meanwhile waits for respondida().
+    bool preguntando() const { return _preguntas > 0; }
+
+signals:
+    // A question was answered (or cancelled) and has returned here.
+    void respondida();
+
 private:
+    // Asks, as a copy of the question (the dialogs may be replaced while it
+    // runs). Nothing when the vault was locked meanwhile: what was asked for
+    // is not done then.
+    template <typename Respuesta>
+    std::optional<Respuesta> preguntar(std::function<Respuesta(QWidget*)> pregunta);
     void avisar(const QString& texto, bool error);
 
     EstadoGeneral& _estado;
     Dialogos _dialogos;
+    int _preguntas = 0;
 };
 
 } // namespace arcavo

@@ -43,6 +43,7 @@ void PaginaInicial::seleccionar()
         _vista->deleteLater();
     }
     _vista = construir(nueva);
+    _avisoAlDesbloquear.clear();
     layout()->addWidget(_vista);
     _vista->show();
 }
@@ -52,8 +53,18 @@ QWidget* PaginaInicial::construir(VistaDeInicio vista)
     switch (vista) {
     case VistaDeInicio::error: return new PaginaInicialError(_estado, this);
     case VistaDeInicio::primerUso: return new PaginaInicialPrimerUso(_estado, this);
-    case VistaDeInicio::inicializado: return new PaginaInicialInicializado(_estado, this);
-    case VistaDeInicio::inicializar: return new PaginaInicialInicializar(_estado, this);
+    case VistaDeInicio::inicializado: {
+        auto* inicio = new PaginaInicialInicializado(_estado, this);
+        connect(inicio, &PaginaInicialInicializado::avisoAlBloquear, this,
+                [this](const QString& aviso) { _avisoAlDesbloquear = aviso; });
+        return inicio;
+    }
+    case VistaDeInicio::inicializar: {
+        auto* desbloqueo = new PaginaInicialInicializar(_estado, this);
+        if (!_avisoAlDesbloquear.isEmpty())
+            desbloqueo->avisar(_avisoAlDesbloquear);
+        return desbloqueo;
+    }
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // PaginaInicial, the start page: fills the window with exactly one of four
 // views, chosen from the general state anew at every change it announces. A
-// view that is chosen again stays as it is, with what was typed in it.
+// view that is chosen again stays as it is, with what was typed in it. What
+// the home view had to drop at a lock is told by the unlock view after it.
 #pragma once
 
 #include <QPointer>
@@ -32,6 +33,7 @@ private:
     EstadoGeneral& _estado;
     VistaDeInicio _seleccion = VistaDeInicio::error;
     QPointer<QWidget> _vista;
+    QString _avisoAlDesbloquear;
 };
 
 } // namespace arcavo

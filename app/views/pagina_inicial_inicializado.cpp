@@ -27,11 +27,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace arcavo {
 
 namespace {
 constexpr int margenDelBoton = 16;
 std::chrono::milliseconds esperaDeBloqueo = PaginaInicialInicializado::esperaDeBloqueoNormal;
+std::chrono::milliseconds prorrogaPorCambios = PaginaInicialInicializado::prorrogaPorCambiosNormal;
 
 bool esEntradaDelUsuario(QEvent::Type tipo)
 {
@@ -64,6 +67,10 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     barra->addWidget(_busqueda, 1);
     barra->addWidget(_bloquear);
     _opciones = new MenuDeOpciones(_estado, this);
+    connect(_opciones, &MenuDeOpciones::respondida, this, [this] {
+        if (_bloqueoTrasPregunta)
+            bloquear();
+    });
     barra->addWidget(_opciones);
     disposicion->addLayout(barra);
     _avisoDeCifrado = new AvisoDeCifrado(_estado, this);
@@ -251,35 +258,71 @@ void PaginaInicialInicializado::bloquear()
         }
         return;
     }
+    // A question of the menu returns into this view, which the lock lets go:
+    // the lock comes as soon as it is answered.
+    if (_opciones->preguntando()) {
+        _bloqueoTrasPregunta = true;
+        return;
+    }
+    if (_capasPorCerrar > 0)
+        return;
     _bloqueoPendiente = false;
+    _bloqueoTrasPregunta = false;
+    _enProrroga = false;
     _inactividad->stop();
+    PortapapelesSecreto::instancia().limpiar();
     // Nothing that shows vault content outlives the lock, not even for the
-    // length of a closing animation.
+    // length of a closing animation. The sheets share the vault's texts, so
+    // the vault closes (and wipes them) only once the sheets are gone; they
+    // go at the next turn of the event loop, since the lock may come from
+    // inside one of them.
     QWidget* capa = window();
     for (QWidget* hijo : capa->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (qobject_cast<material::ModalBottomSheet*>(hijo) || qobject_cast<material::PopupMenu*>(hijo)
             || qobject_cast<material::Dialog*>(hijo)) {
             hijo->hide();
+            ++_capasPorCerrar;
+            connect(
+                hijo, &QObject::destroyed, this,
+                [this] {
+                    if (--_capasPorCerrar == 0)
+                        cerrarBoveda();
+                },
+                Qt::QueuedConnection);
             hijo->deleteLater();
         }
-    PortapapelesSecreto::instancia().limpiar();
+    if (_capasPorCerrar == 0)
+        cerrarBoveda();
+}
+
+void PaginaInicialInicializado::cerrarBoveda()
+{
+    if (!_avisoAlBloquear.isEmpty())
+        emit avisoAlBloquear(std::exchange(_avisoAlBloquear, QString()));
     _estado.bloquear();
 }
 
 void PaginaInicialInicializado::sinActividad()
 {
-    // Typed changes in an open sheet hold the lock off.
+    // Typed changes in an open sheet hold the lock off, for a while only: a
+    // sheet left on screen must not keep the vault open.
     if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios()) {
-        _inactividad->start(esperaDeBloqueo);
-        return;
+        if (!_enProrroga) {
+            _enProrroga = true;
+            _inactividad->start(prorrogaPorCambios);
+            return;
+        }
+        _avisoAlBloquear = QStringLiteral("Se descartaron los cambios sin guardar al bloquear.");
     }
     bloquear();
 }
 
 bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
 {
-    if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive())
+    if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive()) {
+        _enProrroga = false;
         _inactividad->start(esperaDeBloqueo);
+    }
     // Ctrl+L anywhere in the window, over an open sheet too: seen here before
     // a text field can take the key for itself.
     if (evento->type() == QEvent::KeyPress) {
@@ -333,9 +376,11 @@ void PaginaInicialInicializado::showEvent(QShowEvent* evento)
     }
 }
 
-void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera)
+void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
+                                                             std::chrono::milliseconds prorroga)
 {
     esperaDeBloqueo = espera;
+    prorrogaPorCambios = prorroga;
 }
 
 } // namespace arcavo

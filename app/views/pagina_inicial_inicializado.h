@@ -3,7 +3,7 @@
 // below them while it is owed, the entry list or the empty view, and the
 // floating add button. It opens the entry form in a modal bottom sheet, for a
 // new entry or to edit one, and it locks the vault (Ctrl+L, the lock button,
-// five minutes without input).
+// five minutes without input; ten more for a sheet with changes).
 #pragma once
 
 #include <QPointer>
@@ -36,6 +36,9 @@ class PaginaInicialInicializado : public QWidget {
 
 public:
     static constexpr std::chrono::milliseconds esperaDeBloqueoNormal{5 * 60 * 1000};
+    // How much longer, past that, an open sheet with changes holds the lock
+    // off; then the changes are dropped.
+    static constexpr std::chrono::milliseconds prorrogaPorCambiosNormal{10 * 60 * 1000};
 
     PaginaInicialInicializado(EstadoGeneral& estado, QWidget* padre = nullptr);
 
@@ -71,8 +74,13 @@ public:
     material::SearchBar* barraDeBusqueda() const { return _busqueda; }
     material::IconButton* botonBloquear() const { return _bloquear; }
 
-    // Test seam: a shorter wait before the idle lock.
-    static void ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera);
+    // Test seam: shorter waits before the idle lock.
+    static void ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
+                                             std::chrono::milliseconds prorroga = prorrogaPorCambiosNormal);
+
+signals:
+    // Just before a lock, with what the unlock view is to tell about it.
+    void avisoAlBloquear(const QString& aviso);
 
 protected:
     void resizeEvent(QResizeEvent* evento) override;
@@ -80,6 +88,8 @@ protected:
     bool eventFilter(QObject* observado, QEvent* evento) override;
 
 private:
+    // The lock's last step: the vault closes.
+    void cerrarBoveda();
     void construir();
     void colocarBoton();
     void filtrar();
@@ -103,6 +113,11 @@ private:
     int _alturaDelAviso = 0;
     bool _mostrada = false;
     bool _bloqueoPendiente = false;
+    bool _bloqueoTrasPregunta = false;
+    bool _enProrroga = false;
+    // Sheets and menus of a lock under way, not yet destroyed.
+    int _capasPorCerrar = 0;
+    QString _avisoAlBloquear;
 };
 
 } // namespace arcavo

@@ -27,6 +27,8 @@ public:
     material::FilledButton* botonDescifrar() const { return _botonDescifrar; }
     material::CircularProgressIndicator* indicador() const { return _indicador; }
     QString mensajeDeError() const { return _mensajeDeError; }
+    // Puts a notice on the message line, until the next password is tried.
+    void avisar(const QString& aviso) { ponerMensaje(aviso); }
     // Whether the state is still at the last submitted password.
     bool descifrando() const { return _descifrando; }
 

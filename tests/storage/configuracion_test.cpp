@@ -212,6 +212,26 @@ TEST_F(ConfiguracionTest, CreationTakenBackLeavesTheFolderAsItWas)
                   + bloqueoSoltado(QStringLiteral("principal.arcbd")));
 }
 
+TEST_F(ConfiguracionTest, CreationTakenBackKeepsAVaultAnotherProgramWroteSince)
+{
+    escribirBoveda(rutaBoveda(), QStringLiteral("vieja"), R"({"elementos":[]})");
+    escribirArchivo(rutaConfig(), R"({"basesDeDatos":[]})");
+    Configuracion configuracion(rutaConfig());
+    const std::optional<QString> apartado = configuracion.crearBaseDeDatosPrincipal(rutaConfig(), rutaBoveda(),
+                                                                                    QStringLiteral("nueva"));
+    ASSERT_TRUE(apartado);
+    const QByteArray apartadaAntes = *leerArchivo(*apartado);
+    // Another program (here: one that keeps no lock, as a sync service)
+    // puts its own vault at the path before the creation is taken back.
+    escribirBoveda(rutaBoveda(), QStringLiteral("otra"), R"({"elementos":[)" + elementoDeEntrada("B", "b") + "]}");
+    const QByteArray otra = *leerArchivo(rutaBoveda());
+
+    configuracion.deshacerCreacion(rutaConfig(), rutaBoveda(), apartado);
+    EXPECT_EQ(rutas(configuracion), QStringList());
+    EXPECT_EQ(*leerArchivo(rutaBoveda()), otra);
+    EXPECT_EQ(leerArchivo(*apartado), apartadaAntes);
+}
+
 TEST_F(ConfiguracionTest, SettingAsideNeverOverwritesAnEarlierCopy)
 {
     escribirArchivo(rutaBoveda(), "uno");

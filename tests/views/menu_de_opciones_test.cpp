@@ -1,8 +1,10 @@
-// The home view's overflow menu: its rows, and import and export through it
-// with the dialogs answered by the test.
+// The home view's overflow menu: its rows, import and export through it with
+// the dialogs answered by the test, and the idle lock while its own dialogs
+// are on screen.
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "soporte_de_vistas.h"
+#include "state/estado_general.h"
 #include "transfer/entrada_transferida.h"
 #include "views/estilos.h"
 #include "views/inicial.h"
@@ -11,10 +13,17 @@
 #include "views/material/snackbar.h"
 #include "views/menu_de_opciones.h"
 #include "views/modelo_de_elementos.h"
+#include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
+#include "views/pagina_inicial_inicializar.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -26,6 +35,7 @@
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,6 +56,16 @@ protected:
     // The notice bar on show on the home view, if any.
     material::Snackbar* aviso() const { return material::SnackbarHost::of(inicio)->current(); }
     QByteArray boveda() const { return leerArchivo(rutaDeDatos(QStringLiteral("principal.arcbd"))).value_or(""); }
+    bool bloqueada() const
+    {
+        return qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual()) != nullptr;
+    }
+
+    void TearDown() override
+    {
+        PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    }
 
     DirectorioTemporal directorio;
     std::unique_ptr<Inicial> ventana;
@@ -202,9 +222,9 @@ TEST_F(MenuDeOpcionesTest, ExportWarningIsAMaterialQuestionThatDefaultsToCancel)
     EXPECT_FALSE(*respuesta);
 }
 
-// The menu's own question: the export waits for the answer, and a lock that
-// takes the question away cancels it.
-TEST_F(MenuDeOpcionesTest, ExportWaitsForTheQuestionAndALockCancelsIt)
+// The menu's own question: the export waits for the answer, and a lock asked
+// for meanwhile leaves the export unwritten.
+TEST_F(MenuDeOpcionesTest, ExportWaitsForTheQuestionAndALockMeanwhileCancelsIt)
 {
     const QByteArray entrada = elementoCompleto("e1", "Correo", "ana", "secreto", "", "", "");
     struct Caso {
@@ -243,5 +263,125 @@ TEST_F(MenuDeOpcionesTest, ExportWaitsForTheQuestionAndALockCancelsIt)
             ASSERT_NE(aviso(), nullptr);
             EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
         }
+    }
+}
+
+namespace {
+
+// The menu's dialogs are answered the way a user does, one after the other.
+struct Respuesta {
+    const char* dialogo; // its class
+    bool desatendido;    // left on screen past the idle time first
+    std::function<void(QWidget*)> responder;
+};
+
+void elegirArchivo(QWidget* dialogo, const QString& ruta)
+{
+    auto* archivos = qobject_cast<QFileDialog*>(dialogo);
+    // Typed into the name field: selectFile() of a file not yet there is not
+    // taken before the dialog has read its folder.
+    archivos->setDirectory(QFileInfo(ruta).absolutePath());
+    archivos->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(ruta).fileName());
+    // QFileDialog::accept() is protected; QDialog's, public, reaches it.
+    static_cast<QDialog*>(archivos)->accept();
+}
+
+void pulsar(QWidget* dialogo, const QString& texto)
+{
+    auto* pregunta = qobject_cast<material::Dialog*>(dialogo);
+    for (QAbstractButton* boton : {pregunta->dismissButton(), pregunta->confirmButton()})
+        if (boton->text() == texto)
+            boton->click();
+}
+
+struct CasoDePregunta {
+    const char* nombre;
+    std::function<void(MenuDeOpciones&)> accion;
+    std::vector<Respuesta> respuestas;
+};
+
+} // namespace
+
+TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
+{
+    // The dialogs run their own event loop and return into the menu: a lock
+    // that let the home view go meanwhile would have them return into freed
+    // memory.
+    constexpr auto espera = 600ms;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(espera);
+    const QString exportada = QStringLiteral("exportada.csv");
+    const CasoDePregunta casos[] = {
+        {"import's file dialog cancelled",
+         [](MenuDeOpciones& m) { m.importar(); },
+         {{"QFileDialog", true, [](QWidget* d) { qobject_cast<QDialog*>(d)->reject(); }}}},
+        {"export's file dialog answered",
+         [](MenuDeOpciones& m) { m.exportar(); },
+         {{"QFileDialog", true, [&](QWidget* d) { elegirArchivo(d, QDir::current().filePath(exportada)); }}}},
+        {"export warning confirmed",
+         [](MenuDeOpciones& m) { m.exportar(); },
+         {{"QFileDialog", false, [&](QWidget* d) { elegirArchivo(d, QDir::current().filePath(exportada)); }},
+          {"arcavo::material::Dialog", true, [](QWidget* d) { pulsar(d, QStringLiteral("Exportar")); }}}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        DirectorioTemporal propio;
+        abrir(elementoDeEntrada("AAAAAA", "Uno"));
+        if (bloqueada()) {
+            ADD_FAILURE() << "locked before use";
+            continue;
+        }
+        const QByteArray antes = boveda();
+        QPointer<PaginaInicialInicializado> vista(inicio);
+        QStringList vistos;
+        std::vector<bool> abiertaMientras; // per unattended dialog: the vault still open under it
+        std::size_t paso = 0;
+        QElapsedTimer enPantalla;
+        QTimer usuario;
+        QObject::connect(&usuario, &QTimer::timeout, [&] {
+            // A file dialog is a window of its own; the warning is a question
+            // inside the program's window.
+            QWidget* dialogo = QApplication::activeModalWidget();
+            if (!dialogo)
+                dialogo = dialogoAbierto(*ventana);
+            if (!dialogo || paso >= caso.respuestas.size())
+                return;
+            if (!enPantalla.isValid()) {
+                enPantalla.start();
+                vistos << QLatin1String(dialogo->metaObject()->className());
+            }
+            const Respuesta& respuesta = caso.respuestas[paso];
+            if (respuesta.desatendido) {
+                if (enPantalla.elapsed() < 3 * espera.count())
+                    return;
+                // The idle lock is due by now, and waits for the answer.
+                abiertaMientras.push_back(vista && !bloqueada());
+            }
+            ++paso;
+            enPantalla.invalidate();
+            respuesta.responder(dialogo);
+        });
+        usuario.start(20);
+        caso.accion(*menu);
+        usuario.stop();
+
+        QStringList esperados;
+        std::vector<bool> todasAbiertas;
+        for (const Respuesta& respuesta : caso.respuestas) {
+            esperados << QLatin1String(respuesta.dialogo);
+            if (respuesta.desatendido)
+                todasAbiertas.push_back(true);
+        }
+        // No further question once the lock is due: the export is not done.
+        EXPECT_EQ(vistos, esperados);
+        EXPECT_EQ(abiertaMientras, todasAbiertas);
+        EXPECT_TRUE(bloqueada());
+        EXPECT_FALSE(ventana->estadoGeneral().baseDeDatosActual().inicializada());
+        EXPECT_FALSE(QFile::exists(exportada));
+        EXPECT_EQ(boveda(), antes);
+        // The home view goes once nothing runs in it any more.
+        esperarQue("the home view let go", [&] { return vista.isNull(); });
+        ASSERT_TRUE(vista.isNull());
+        ventana.reset();
     }
 }

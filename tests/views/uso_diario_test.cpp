@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace arcavo;
 using namespace arcavo::pruebas;
 using namespace std::chrono_literals;
@@ -341,6 +343,8 @@ TEST_F(UsoDiarioTest, LockingDropsTheVaultAndClearsOurCopy)
         EXPECT_EQ(QApplication::clipboard()->text(), QString());
         auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
         EXPECT_EQ(desbloqueo->controladorClave()->text(), QString());
+        // Nothing was dropped, so there is nothing to tell.
+        EXPECT_EQ(desbloqueo->mensajeDeError(), QString());
         // The same password opens it again.
         escribir(desbloqueo->controladorClave(), claveDePrueba);
         pulsarEnter(desbloqueo->controladorClave());
@@ -376,9 +380,61 @@ TEST_F(UsoDiarioTest, UnsavedChangesHoldTheLockOffAndCtrlLAsksFirst)
     QTest::keyClick(formulario()->llaveDelTitulo()->editor(), Qt::Key_L, Qt::ControlModifier);
     pregunta = dialogoAbierto(*ventana);
     ASSERT_NE(pregunta, nullptr);
+    // The sheet shares the vault's texts: it is gone before the vault closes.
+    std::optional<bool> hojaAlCerrar;
+    QObject::connect(&ventana->estadoGeneral(), &EstadoGeneral::cambio, ventana.get(), [&] {
+        if (!hojaAlCerrar && !ventana->estadoGeneral().baseDeDatosActual().inicializada())
+            hojaAlCerrar = !ventana->findChildren<material::ModalBottomSheet*>().isEmpty();
+    });
     QTest::mouseClick(pregunta->confirmButton(), Qt::LeftButton);
-    EXPECT_TRUE(bloqueada());
+    // Off the screen at once, whatever the lock still has to do.
+    for (const material::ModalBottomSheet* hoja : ventana->findChildren<material::ModalBottomSheet*>())
+        EXPECT_FALSE(hoja->isVisible());
+    esperarQue("the vault locked", [&] { return bloqueada(); });
+    ASSERT_TRUE(bloqueada());
+    EXPECT_EQ(hojaAlCerrar, false);
     EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
+}
+
+TEST_F(UsoDiarioTest, UnsavedChangesHoldTheIdleLockOffForALimitedTimeOnly)
+{
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(500ms, 3000ms);
+    abrir();
+    const QString ruta = rutaDeDatos(QStringLiteral("principal.arcbd"));
+    const std::optional<QByteArray> antes = leerArchivo(ruta);
+    ASSERT_TRUE(antes.has_value());
+    inicio->editarEntrada(0);
+    esperarHojaAbierta(*ventana);
+    ASSERT_NE(formulario(), nullptr);
+    reemplazar(formulario()->campoDeUsuario(), QStringLiteral("escrito sin guardar"));
+    // Three idle times: the changes hold the lock off, the sheet stays.
+    QTest::qWait(1500);
+    ASSERT_FALSE(bloqueada());
+    ASSERT_NE(formulario(), nullptr);
+    EXPECT_EQ(formulario()->campoDeUsuario()->text(), QStringLiteral("escrito sin guardar"));
+
+    // Then the extra time runs out: locked, the typed text dropped.
+    esperarQue("the vault locked", [&] { return bloqueada(); });
+    ASSERT_TRUE(bloqueada());
+    EXPECT_EQ(unico<material::ModalBottomSheet>(ventana.get()), nullptr);
+    EXPECT_FALSE(ventana->estadoGeneral().baseDeDatosActual().inicializada());
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
+    const QString aviso = QStringLiteral("Se descartaron los cambios sin guardar al bloquear.");
+    EXPECT_EQ(desbloqueo->mensajeDeError(), aviso);
+    QStringList lineas;
+    for (QLabel* linea : desbloqueo->findChildren<QLabel*>())
+        if (linea->isVisible())
+            lineas << linea->text();
+    EXPECT_TRUE(lineas.contains(aviso)) << lineas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(leerArchivo(ruta), antes);
+
+    // Unlocked again, the entry is as it was.
+    escribir(desbloqueo->controladorClave(), claveDePrueba);
+    pulsarEnter(desbloqueo->controladorClave());
+    esperarDesbloqueo(*ventana);
+    ASSERT_FALSE(bloqueada());
+    EXPECT_EQ(ventana->estadoGeneral().baseDeDatosActual().elementos()[0].entrada->nombreDeUsuario,
+              QStringLiteral("maria"));
 }
 
 TEST_F(UsoDiarioTest, DiscardQuestionKeepsOrDropsTheTypedText)
