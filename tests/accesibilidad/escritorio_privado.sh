@@ -54,8 +54,10 @@ esperarLinea "$carpeta/bus" "dbus-daemon"
 DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$carpeta/bus")"
 export DBUS_SESSION_BUS_ADDRESS
 
-# Xvfb picks a free display and writes its number.
-iniciar Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp > "$carpeta/pantalla"
+# Xvfb picks a free display and writes its number. Without -noreset it
+# would reset each time its last client leaves (the bus launcher, after
+# setting its property), refusing connections meanwhile.
+iniciar Xvfb -displayfd 1 -noreset -screen 0 1024x768x24 -nolisten tcp > "$carpeta/pantalla"
 esperarLinea "$carpeta/pantalla" "Xvfb"
 DISPLAY=":$(head -n 1 "$carpeta/pantalla")"
 export DISPLAY
