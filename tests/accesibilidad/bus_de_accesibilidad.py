@@ -225,6 +225,11 @@ def nueva_entrada(app):
     # The form's alert, without a title.
     pulsar(hoja, "Guardar")
     anunciado("Se requiere un título para esta entrada")
+    titulo = buscar(hoja, "Título", "text")
+    comprobar(
+        titulo is not None and titulo.description == "Se requiere un título para esta entrada",
+        "el error del título no es la descripción de su campo",
+    )
     # The eye says what it does next, and the fields follow.
     escribir(hoja, "Contraseña", "secreto")
     escribir(hoja, "Confirmación de contraseña", "secreto")

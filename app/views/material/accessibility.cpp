@@ -207,7 +207,7 @@ QAccessibleInterface* materialInterface(const QString& className, QObject* objec
 
 void installAccessibility()
 {
-    // Qt keeps a factory installed twice once.
+    // Qt keeps one copy of a factory, however often it is installed.
     QAccessible::installFactory(materialInterface);
 }
 
