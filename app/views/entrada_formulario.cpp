@@ -90,6 +90,8 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
       _entrada(entradaDeTrabajo(estado, entrada))
 {
     const Entrada& inicial = _entrada;
+    // The sheet that holds the form is a dialog named by its heading.
+    setAccessibleName(_encabezado);
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(20);
@@ -226,7 +228,10 @@ void EntradaFormulario::alternarVisibilidadDeClave()
     _llaveDeLaConfirmacion->setObscured(ocultar);
     auto* boton = static_cast<material::IconButton*>(_botonVisibilidad);
     boton->setIcon(ocultar ? Icon::Visibility : Icon::VisibilityOff);
-    boton->setToolTip(ocultar ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña"));
+    // What the button does next is its name: a screen reader hears the state.
+    const QString accion = ocultar ? QStringLiteral("Mostrar contraseña") : QStringLiteral("Ocultar contraseña");
+    boton->setToolTip(accion);
+    boton->setAccessibleName(accion);
 }
 
 void EntradaFormulario::mostrarAlerta(const QString& mensaje)

@@ -1,5 +1,6 @@
 #include "views/estilos.h"
 
+#include "views/material/message_line.h"
 #include "views/material/theme.h"
 
 namespace arcavo::estilos {
@@ -23,9 +24,10 @@ QLabel* encabezadoArcavo(QWidget* padre)
     return encabezado;
 }
 
-QLabel* lineaDeMensaje(QWidget* padre)
+material::MessageLine* lineaDeMensaje(QWidget* padre)
 {
-    QLabel* linea = texto(QString(), 14, QFont::Bold, padre);
+    auto* linea = new material::MessageLine(padre);
+    linea->setFont(material::themeFont(14, QFont::Bold));
     QPalette paleta = linea->palette();
     paleta.setColor(QPalette::WindowText, rojoAcento);
     linea->setPalette(paleta);

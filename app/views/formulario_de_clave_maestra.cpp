@@ -5,6 +5,7 @@
 #include "views/estilos.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
+#include "views/material/message_line.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/snackbar.h"
@@ -66,6 +67,8 @@ FormularioDeClaveMaestra::FormularioDeClaveMaestra(EstadoGeneral& estado, Operac
                                                           : QStringLiteral("Cambiar contraseña maestra"))
 {
     const bool reforzar = operacion == Operacion::reforzarCifrado;
+    // The sheet that holds the form is a dialog named by its heading.
+    setAccessibleName(_encabezado);
     auto* columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(16);
@@ -132,7 +135,7 @@ void FormularioDeClaveMaestra::showEvent(QShowEvent* evento)
 void FormularioDeClaveMaestra::ponerMensaje(const QString& mensaje)
 {
     _mensajeDeError = mensaje;
-    _lineaDeMensaje->setText(mensaje);
+    _lineaDeMensaje->setMessage(mensaje);
     if (!mensaje.isEmpty())
         mostrarFinal();
 }

@@ -12,13 +12,12 @@
 
 #include <optional>
 
-class QLabel;
-
 namespace arcavo {
 
 class EstadoGeneral;
 
 namespace material {
+class MessageLine;
 class CircularProgressIndicator;
 class FilledButton;
 class ModalBottomSheet;
@@ -78,7 +77,7 @@ private:
     material::OutlinedTextField* _claveActual;
     material::OutlinedTextField* _claveNueva;
     material::OutlinedTextField* _claveRepetida;
-    QLabel* _lineaDeMensaje;
+    material::MessageLine* _lineaDeMensaje;
     material::CircularProgressIndicator* _indicador;
     material::FilledButton* _cancelar;
     material::FilledButton* _confirmar;

@@ -1,6 +1,7 @@
 #include "views/inicial.h"
 
 #include "state/estado_general.h"
+#include "views/material/accessibility.h"
 #include "views/material/theme.h"
 #include "views/pagina_inicial.h"
 
@@ -21,6 +22,7 @@ void prepararAplicacion()
     // Only English (United States): the toolkit's own texts stay English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     material::applyTheme(*qApp);
+    material::installAccessibility();
 }
 
 } // namespace

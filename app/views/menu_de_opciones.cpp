@@ -4,18 +4,16 @@
 #include "transfer/importacion.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
+#include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-
-#include <memory>
 
 namespace arcavo {
 
@@ -64,9 +62,21 @@ std::optional<MenuDeOpciones::ArchivoDeExportacion> preguntarArchivoParaExportar
 
 bool preguntarConfirmacion(QWidget* padre)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(padre));
-    aviso->exec();
-    return aviso->buttonRole(aviso->clickedButton()) == QMessageBox::AcceptRole;
+    // Answered before the export goes on, as a modal question is; a question
+    // taken away unanswered cancels.
+    QEventLoop espera;
+    bool exportar = false;
+    material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(padre, [&](bool si) {
+        exportar = si;
+        espera.quit();
+    });
+    QObject::connect(aviso, &QObject::destroyed, &espera, &QEventLoop::quit);
+    QPointer<material::Dialog> respondido(aviso);
+    espera.exec();
+    // Gone before the answer is acted on: a lock that follows the answer
+    // finds no question left to close.
+    delete respondido.data();
+    return exportar;
 }
 
 } // namespace
@@ -80,17 +90,13 @@ MenuDeOpciones::MenuDeOpciones(EstadoGeneral& estado, QWidget* padre)
     connect(this, &QAbstractButton::clicked, this, &MenuDeOpciones::abrirMenu);
 }
 
-QMessageBox* MenuDeOpciones::avisoDeExportacion(QWidget* padre)
+material::Dialog* MenuDeOpciones::avisoDeExportacion(QWidget* padre, std::function<void(bool)> alResponder)
 {
-    auto* aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("Exportar"),
-                                  QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
-                                                 "contraseñas."),
-                                  QMessageBox::NoButton, padre);
-    aviso->setInformativeText(
-        QStringLiteral("Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
-    aviso->addButton(QStringLiteral("Exportar"), QMessageBox::AcceptRole);
-    aviso->setDefaultButton(aviso->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole));
-    return aviso;
+    return material::Dialog::ask(padre->window(), QStringLiteral("Exportar"),
+                                 QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las "
+                                                "contraseñas.\n\nGuárdelo solo donde nadie más pueda leerlo y "
+                                                "bórrelo cuando ya no lo necesite."),
+                                 QStringLiteral("Exportar"), QStringLiteral("Cancelar"), std::move(alResponder));
 }
 
 void MenuDeOpciones::abrirMenu()
@@ -106,6 +112,7 @@ void MenuDeOpciones::abrirMenu()
         filas.append({opcionReforzarCifrado, 48, filaDeMenu(QStringLiteral("Reforzar cifrado…"))});
     filas.append({opcionCambiarClaveMaestra, 48, filaDeMenu(QStringLiteral("Cambiar contraseña maestra…"))});
     QPointer<MenuDeOpciones> yo(this);
+    // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
         if (!yo || !opcion)
             return;
@@ -115,7 +122,7 @@ void MenuDeOpciones::abrirMenu()
         case opcionReforzarCifrado: yo->reforzarCifrado(); break;
         case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
         }
-    });
+    })->setAccessibleName(accessibleName());
 }
 
 template <typename Respuesta>

@@ -10,12 +10,14 @@
 
 #include <QString>
 
-class QMessageBox;
-
 #include <functional>
 #include <optional>
 
 namespace arcavo {
+
+namespace material {
+class Dialog;
+}
 
 class EstadoGeneral;
 
@@ -38,11 +40,13 @@ public:
 
     explicit MenuDeOpciones(EstadoGeneral& estado, QWidget* padre = nullptr);
 
-    // The warning shown before an export is written, with "Exportar" (the
-    // accept role) and "Cancelar"; the caller runs and deletes it.
-    static QMessageBox* avisoDeExportacion(QWidget* padre);
+    // The warning shown before an export is written, a Material dialog over
+    // the window of padre: alResponder(true) for "Exportar", false for
+    // "Cancelar" (which has the focus), Esc or the scrim.
+    static material::Dialog* avisoDeExportacion(QWidget* padre, std::function<void(bool)> alResponder);
 
     void setDialogos(Dialogos dialogos) { _dialogos = std::move(dialogos); }
+    const Dialogos& dialogos() const { return _dialogos; }
 
     // Opens the menu below the button.
     void abrirMenu();

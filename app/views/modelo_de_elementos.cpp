@@ -163,10 +163,15 @@ IconoDeEntrada* ModeloDeElementos::iconoDeFila(int fila)
 
 QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
 {
-    if (rol != Qt::DisplayRole)
+    if (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole)
         return {};
     const Elemento* e = elemento(indice.row());
-    return e ? QVariant(e->titulo()) : QVariant();
+    if (!e)
+        return {};
+    // A screen reader names a row by its title and user name.
+    if (rol == Qt::AccessibleTextRole && e->entrada && !e->entrada->nombreDeUsuario.isEmpty())
+        return QStringLiteral("%1, %2").arg(e->titulo(), e->entrada->nombreDeUsuario);
+    return e->titulo();
 }
 
 void ModeloDeElementos::actualizar()
@@ -337,7 +342,7 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
             material::withOpacity(material::colors().onSurface,
                                   (actual ? material::focusOpacity : 0) + (encima ? material::hoverOpacity : 0)));
     if (actual)
-        pintor->fillRect(QRect(fila.left(), fila.top(), 3, fila.height()), material::colors().primary);
+        material::paintFocusRing(*pintor, QRectF(fila), 0);
     const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());
 
     const QRect areaDelTitulo(finDelIcono + separacionDelTitulo, fila.top(),

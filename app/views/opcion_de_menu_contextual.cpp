@@ -21,11 +21,13 @@ Aspecto aspecto(OpcionDeMenuContextualValor valor)
     using V = OpcionDeMenuContextualValor;
     using material::Icon;
     switch (valor) {
-    case V::copiarUsuario: return {Icon::AccountCircle, 0xFF4CAF50, "Copiar nombre de usuario"};
+    // Icons stand out at 3:1 from the menu at least (WCAG AA): the green and
+    // the two cyans are Material's darker shades of the described ones.
+    case V::copiarUsuario: return {Icon::AccountCircle, 0xFF2E7D32, "Copiar nombre de usuario"};
     case V::copiarClave: return {Icon::Key, 0xFFA37A00, "Copiar contraseña"};
     case V::copiarCorreo: return {Icon::AlternateEmail, 0xFF5E07FF, "Copiar correo electrónico"};
-    case V::copiarURL: return {Icon::Link, 0xFF07FFF3, "Copiar dirección URL"};
-    case V::copiarNotas: return {Icon::Notes, 0xFF07FFC1, "Copiar notas"};
+    case V::copiarURL: return {Icon::Link, 0xFF00838F, "Copiar dirección URL"};
+    case V::copiarNotas: return {Icon::Notes, 0xFF00796B, "Copiar notas"};
     case V::editarEntrada: return {Icon::Edit, 0xFF5E5E5E, "Editar entrada"};
     case V::editarGrupoDeEntradas: return {Icon::Edit, 0xFF5E5E5E, "Editar grupo de entradas"};
     case V::eliminarEntrada: return {Icon::Delete, material::colors().error.rgba(), "Eliminar entrada"};
@@ -53,6 +55,7 @@ QString OpcionDeMenuContextual::texto() const
 QWidget* OpcionDeMenuContextual::construirFila() const
 {
     auto* fila = new QWidget;
+    fila->setAccessibleName(this->texto());
     auto* disposicion = new QHBoxLayout(fila);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->setSpacing(0);

@@ -34,6 +34,7 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
     _modelo = new ModeloDeElementos(estado, this);
     _lista = new QListView(this);
     _lista->setModel(_modelo);
+    _lista->setAccessibleName(QStringLiteral("Entradas"));
     _lista->setItemDelegate(new DelegadoDeElemento(*_modelo, _lista));
     // Every row has the same height: the view lays out thousands of rows
     // without asking each one.
@@ -299,7 +300,7 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
     QPointer<PaginaInicialConElementos> vista(this);
     EstadoGeneral* estado = &_estado;
     const QString identificador = elementos[size_t(index)].identificador();
-    material::PopupMenu::open(
+    auto* menu = material::PopupMenu::open(
         capa, ancla, items, std::chrono::milliseconds(100),
         [vista, estado, identificador](std::optional<int> resultado) {
             if (!resultado || !vista)
@@ -331,6 +332,10 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
             case OpcionDeMenuContextualValor::eliminarEntrada: vista->eliminarEntrada(identificador); break;
             }
         });
+    // A screen reader names the menu after its row.
+    const int fila = _modelo->filaDeElemento(index);
+    menu->setAccessibleName(fila >= 0 ? _modelo->data(_modelo->index(fila), Qt::AccessibleTextRole).toString()
+                                      : elementos[size_t(index)].titulo());
 }
 
 } // namespace arcavo

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -142,6 +143,9 @@ void PaginaInicialInicializado::construir()
     static_cast<QVBoxLayout*>(layout())->addWidget(_cuerpo, 1);
     _cuerpo->show();
     _agregar->raise();
+    // Tab follows the eye: the list, then the add button below it.
+    if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo))
+        QWidget::setTabOrder(lista->lista(), _agregar);
 }
 
 void PaginaInicialInicializado::filtrar()

@@ -5,6 +5,7 @@
 #include "views/estilos.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
+#include "views/material/message_line.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
 
@@ -59,7 +60,7 @@ void PaginaInicialInicializar::showEvent(QShowEvent* evento)
 void PaginaInicialInicializar::ponerMensaje(const QString& mensaje)
 {
     _mensajeDeError = mensaje;
-    _lineaDeMensaje->setText(mensaje);
+    _lineaDeMensaje->setMessage(mensaje);
 }
 
 void PaginaInicialInicializar::_descifrar()

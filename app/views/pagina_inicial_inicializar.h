@@ -6,13 +6,12 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace arcavo {
 
 class EstadoGeneral;
 
 namespace material {
+class MessageLine;
 class CircularProgressIndicator;
 class FilledButton;
 class OutlinedTextField;
@@ -43,7 +42,7 @@ private:
     EstadoGeneral& _estado;
     material::OutlinedTextField* _controladorClave;
     material::FilledButton* _botonDescifrar;
-    QLabel* _lineaDeMensaje;
+    material::MessageLine* _lineaDeMensaje;
     material::CircularProgressIndicator* _indicador;
     QString _mensajeDeError;
     bool _descifrando = false;

@@ -5,6 +5,7 @@
 #include "views/columna_centrada.h"
 #include "views/estilos.h"
 #include "views/material/filled_button.h"
+#include "views/material/message_line.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
 
@@ -71,7 +72,7 @@ void PaginaInicialPrimerUso::showEvent(QShowEvent* evento)
 void PaginaInicialPrimerUso::ponerMensaje(const QString& mensaje)
 {
     _mensajeDeError = mensaje;
-    _lineaDeMensaje->setText(mensaje);
+    _lineaDeMensaje->setMessage(mensaje);
 }
 
 void PaginaInicialPrimerUso::prevalidarClaves()

@@ -4,13 +4,12 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace arcavo {
 
 class EstadoGeneral;
 
 namespace material {
+class MessageLine;
 class FilledButton;
 class OutlinedTextField;
 } // namespace material
@@ -39,7 +38,7 @@ private:
     material::OutlinedTextField* _controladorClave;
     material::OutlinedTextField* _controladorClaveRepetida;
     material::FilledButton* _continuar;
-    QLabel* _lineaDeMensaje;
+    material::MessageLine* _lineaDeMensaje;
     QString _mensajeDeError;
     bool _mostrada = false;
 };

@@ -37,7 +37,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -346,10 +345,9 @@ void transferencia()
     menu->importar();
     capturar(*ventana, "25_importado");
 
-    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(ventana.get()));
-    aviso->show();
-    exigir(QTest::qWaitForWindowExposed(aviso.get()));
-    capturar(*aviso, "26_aviso_de_exportacion");
+    material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(ventana.get(), nullptr);
+    capturar(*ventana, "26_aviso_de_exportacion");
+    aviso->finish(false);
 }
 
 // The original cipher's notice, the sheets that reinforce the cipher and

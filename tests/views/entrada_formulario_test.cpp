@@ -153,7 +153,7 @@ TEST_F(EntradaFormularioTest, FailedChecksShowTheFirstMessageInTheSheetAndEachFi
         escribir(f->llaveDelCorreo(), caso.correo);
         guardar(f);
         EXPECT_EQ(alertaDeLaHoja(), caso.alerta);
-        EXPECT_EQ(hoja()->snackbarHost()->current()->background(), QColor::fromRgba(0xFFFF5252));
+        EXPECT_EQ(hoja()->snackbarHost()->current()->background(), QColor::fromRgba(0xFFC62828));
         // Shown inside the sheet, not on the home view below.
         EXPECT_EQ(material::SnackbarHost::of(paginaDeInicio(*ventana))->current(), nullptr);
         EXPECT_EQ(f->llaveDelTitulo()->errorText(), caso.errorTitulo);

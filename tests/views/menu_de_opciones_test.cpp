@@ -8,6 +8,7 @@
 #include "transfer/entrada_transferida.h"
 #include "views/estilos.h"
 #include "views/inicial.h"
+#include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/menu_de_opciones.h"
@@ -22,9 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +89,8 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     QTest::mouseClick(menu, Qt::LeftButton);
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
+    // A click opens it with no row highlighted; keys start on the first.
+    EXPECT_EQ(abierto->highlighted(), -1);
     EXPECT_EQ(textosDelMenu(abierto),
               (QStringList{"Importar…", "Exportar…", "Reforzar cifrado…", "Cambiar contraseña maestra…"}));
     elegir(abierto, QStringLiteral("Importar…"));
@@ -202,19 +203,67 @@ TEST_F(MenuDeOpcionesTest, ExportWritesAnOwnerOnlyFileOnlyAfterTheWarning)
     }
 }
 
-TEST(AvisoDeExportacionTest, WarnsThatTheFileIsNotEncryptedAndDefaultsToCancel)
+TEST_F(MenuDeOpcionesTest, ExportWarningIsAMaterialQuestionThatDefaultsToCancel)
 {
-    std::unique_ptr<QMessageBox> aviso(MenuDeOpciones::avisoDeExportacion(nullptr));
-    EXPECT_EQ(aviso->text(),
-              QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas."));
-    QStringList botones;
-    for (QAbstractButton* boton : aviso->buttons())
-        botones.append(boton->text());
-    botones.sort();
-    EXPECT_EQ(botones, (QStringList{"Cancelar", "Exportar"}));
-    ASSERT_NE(aviso->defaultButton(), nullptr);
-    EXPECT_EQ(aviso->defaultButton()->text(), QStringLiteral("Cancelar"));
-    EXPECT_EQ(aviso->buttonRole(aviso->defaultButton()), QMessageBox::RejectRole);
+    abrir("");
+    std::optional<bool> respuesta;
+    material::Dialog* aviso = MenuDeOpciones::avisoDeExportacion(inicio, [&](bool si) { respuesta = si; });
+    ASSERT_EQ(dialogoAbierto(*ventana), aviso);
+    EXPECT_EQ(aviso->headline(), QStringLiteral("Exportar"));
+    EXPECT_EQ(aviso->supportingText(),
+              QStringLiteral("El archivo exportado no está cifrado: quien lo lea verá todas las contraseñas.\n\n"
+                             "Guárdelo solo donde nadie más pueda leerlo y bórrelo cuando ya no lo necesite."));
+    EXPECT_EQ(aviso->confirmButton()->text(), QStringLiteral("Exportar"));
+    EXPECT_EQ(aviso->dismissButton()->text(), QStringLiteral("Cancelar"));
+    // Enter at once answers with the focused "Cancelar".
+    EXPECT_TRUE(aviso->dismissButton()->hasFocus());
+    QTest::keyClick(aviso->dismissButton(), Qt::Key_Return);
+    ASSERT_TRUE(respuesta.has_value());
+    EXPECT_FALSE(*respuesta);
+}
+
+// The menu's own question: the export waits for the answer, and a lock asked
+// for meanwhile leaves the export unwritten.
+TEST_F(MenuDeOpcionesTest, ExportWaitsForTheQuestionAndALockMeanwhileCancelsIt)
+{
+    const QByteArray entrada = elementoCompleto("e1", "Correo", "ana", "secreto", "", "", "");
+    struct Caso {
+        const char* nombre;
+        bool bloquear;
+    };
+    for (const Caso& caso : {Caso{"Exportar", false}, Caso{"lock while asked", true}}) {
+        SCOPED_TRACE(caso.nombre);
+        abrir(entrada);
+        const QString ruta = directorio.ruta(QStringLiteral("exportado-") + QLatin1String(caso.nombre));
+        MenuDeOpciones::Dialogos dialogos = menu->dialogos();
+        dialogos.archivoParaExportar = [ruta](QWidget*) {
+            return std::optional(MenuDeOpciones::ArchivoDeExportacion{ruta, MenuDeOpciones::Formato::csv});
+        };
+        menu->setDialogos(dialogos);
+        bool preguntado = false;
+        QTimer::singleShot(0, ventana.get(), [&] {
+            material::Dialog* pregunta = dialogoAbierto(*ventana);
+            preguntado = pregunta && pregunta->headline() == QStringLiteral("Exportar");
+            if (caso.bloquear) {
+                inicio->bloquear();
+                // Whether the lock took the question away or waits for it,
+                // the answer left is "Cancelar".
+                if (material::Dialog* queda = dialogoAbierto(*ventana))
+                    queda->dismissButton()->click();
+            } else if (pregunta) {
+                pregunta->confirmButton()->click();
+            }
+        });
+        menu->exportar();
+        EXPECT_TRUE(preguntado);
+        EXPECT_EQ(QFile::exists(ruta), !caso.bloquear);
+        if (caso.bloquear) {
+            EXPECT_TRUE(esperarQue("the vault locked", [&] { return paginaDeInicio(*ventana) == nullptr; }));
+        } else {
+            ASSERT_NE(aviso(), nullptr);
+            EXPECT_EQ(aviso()->text(), QStringLiteral("Se exportó 1 entrada"));
+        }
+    }
 }
 
 namespace {
@@ -239,7 +288,8 @@ void elegirArchivo(QWidget* dialogo, const QString& ruta)
 
 void pulsar(QWidget* dialogo, const QString& texto)
 {
-    for (QAbstractButton* boton : qobject_cast<QMessageBox*>(dialogo)->buttons())
+    auto* pregunta = qobject_cast<material::Dialog*>(dialogo);
+    for (QAbstractButton* boton : {pregunta->dismissButton(), pregunta->confirmButton()})
         if (boton->text() == texto)
             boton->click();
 }
@@ -271,7 +321,7 @@ TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
         {"export warning confirmed",
          [](MenuDeOpciones& m) { m.exportar(); },
          {{"QFileDialog", false, [&](QWidget* d) { elegirArchivo(d, QDir::current().filePath(exportada)); }},
-          {"QMessageBox", true, [](QWidget* d) { pulsar(d, QStringLiteral("Exportar")); }}}},
+          {"arcavo::material::Dialog", true, [](QWidget* d) { pulsar(d, QStringLiteral("Exportar")); }}}},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -289,7 +339,11 @@ TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
         QElapsedTimer enPantalla;
         QTimer usuario;
         QObject::connect(&usuario, &QTimer::timeout, [&] {
+            // A file dialog is a window of its own; the warning is a question
+            // inside the program's window.
             QWidget* dialogo = QApplication::activeModalWidget();
+            if (!dialogo)
+                dialogo = dialogoAbierto(*ventana);
             if (!dialogo || paso >= caso.respuestas.size())
                 return;
             if (!enPantalla.isValid()) {

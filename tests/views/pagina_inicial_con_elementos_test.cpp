@@ -169,7 +169,7 @@ TEST_F(ListaTest, CopyingPutsTheFieldOnTheClipboardAndSaysSo)
         EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(caso.texto));
         EXPECT_EQ(avisoDeInicio(), QStringLiteral("¡Copiado al portapapeles!"));
         EXPECT_EQ(material::SnackbarHost::of(paginaDeInicio(*ventana))->current()->background(),
-                  QColor::fromRgba(0xFF607D8B));
+                  QColor::fromRgba(0xFF37474F));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "views/material/dialog.h"
 
 #include "views/material/elevation.h"
+#include "views/material/text_button.h"
 #include "views/material/theme.h"
 
 #include <QAbstractButton>
@@ -21,61 +22,29 @@ constexpr int maxCardWidth = 400;
 constexpr int radius = 28;
 constexpr qreal scrimOpacity = 0.32;
 
-// A dialog's text button: primary label, state layer on hover and focus.
-class TextButton : public QAbstractButton {
-public:
-    TextButton(const QString& label, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(label);
-        setFont(themeFont(TypeStyle::labelLarge));
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setFocusPolicy(Qt::StrongFocus);
-        resize(sizeHint());
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 24, 40}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        qreal layer = stateLayerOpacity(*this);
-        if (hasFocus())
-            layer = std::max(layer, focusOpacity);
-        if (layer > 0) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(colors().primary, layer));
-            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        }
-        painter.setPen(colors().primary);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-};
-
 } // namespace
 
 Dialog* Dialog::ask(QWidget* layer, const QString& headline, const QString& confirm, const QString& dismiss,
                     std::function<void(bool)> done)
 {
-    return new Dialog(layer, headline, confirm, dismiss, std::move(done));
+    return new Dialog(layer, headline, QString(), confirm, dismiss, std::move(done));
 }
 
-Dialog::Dialog(QWidget* layer, const QString& headline, const QString& confirm, const QString& dismiss,
-               std::function<void(bool)> done)
-    : QWidget(layer), _layer(layer), _headline(headline), _done(std::move(done))
+Dialog* Dialog::ask(QWidget* layer, const QString& headline, const QString& supportingText, const QString& confirm,
+                    const QString& dismiss, std::function<void(bool)> done)
+{
+    return new Dialog(layer, headline, supportingText, confirm, dismiss, std::move(done));
+}
+
+Dialog::Dialog(QWidget* layer, const QString& headline, const QString& supportingText, const QString& confirm,
+               const QString& dismiss, std::function<void(bool)> done)
+    : QWidget(layer), _layer(layer), _headline(headline), _supportingText(supportingText), _done(std::move(done))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     _dismiss = new TextButton(dismiss, this);
     _confirm = new TextButton(confirm, this);
+    _dismiss->resize(_dismiss->sizeHint());
+    _confirm->resize(_confirm->sizeHint());
     connect(_dismiss, &QAbstractButton::clicked, this, [this] { finish(false); });
     connect(_confirm, &QAbstractButton::clicked, this, [this] { finish(true); });
     layer->installEventFilter(this);
@@ -93,13 +62,36 @@ QFont Dialog::headlineFont()
     return font;
 }
 
+QFont Dialog::supportingFont()
+{
+    return themeFont(TypeStyle::bodyMedium);
+}
+
+int Dialog::cardWidth() const
+{
+    return std::clamp(width() - 48, std::min(minCardWidth, width()), maxCardWidth);
+}
+
+QRect Dialog::headlineRect() const
+{
+    return QFontMetrics(headlineFont()).boundingRect(QRect(0, 0, cardWidth() - 48, 1000), Qt::TextWordWrap, _headline);
+}
+
+QRect Dialog::supportingRect() const
+{
+    if (_supportingText.isEmpty())
+        return {};
+    return QFontMetrics(supportingFont())
+        .boundingRect(QRect(0, 0, cardWidth() - 48, 1000), Qt::TextWordWrap, _supportingText);
+}
+
 QRect Dialog::cardGeometry() const
 {
-    const int w = std::clamp(width() - 48, std::min(minCardWidth, width()), maxCardWidth);
-    // 24 around the headline, 24 above and below the 40-pixel button row.
-    const QRect texto =
-        QFontMetrics(headlineFont()).boundingRect(QRect(0, 0, w - 48, 1000), Qt::TextWordWrap, _headline);
-    const int h = 24 + texto.height() + 24 + 40 + 24;
+    const int w = cardWidth();
+    // 24 around the headline, 16 between it and the supporting text, 24
+    // above and below the 40-pixel button row.
+    const QRect texto = supportingRect();
+    const int h = 24 + headlineRect().height() + (texto.isEmpty() ? 0 : 16 + texto.height()) + 24 + 40 + 24;
     return QRect((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
@@ -126,7 +118,14 @@ void Dialog::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(card), radius, radius);
     painter.setFont(headlineFont());
     painter.setPen(colors().onSurface);
-    painter.drawText(card.adjusted(24, 24, -24, -72), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _headline);
+    const QRect titulo = headlineRect().translated(card.topLeft() + QPoint(24, 24));
+    painter.drawText(titulo, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _headline);
+    if (!_supportingText.isEmpty()) {
+        painter.setFont(supportingFont());
+        painter.setPen(colors().onSurfaceVariant);
+        painter.drawText(supportingRect().translated(titulo.left(), titulo.bottom() + 1 + 16),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, _supportingText);
+    }
 }
 
 void Dialog::place()

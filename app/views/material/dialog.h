@@ -1,5 +1,5 @@
 // Material's basic dialog: a scrim over the window content and a card in its
-// middle with a headline and two text buttons. Esc or a click on the scrim
+// middle with a headline, an optional supporting text and two text buttons. Esc or a click on the scrim
 // counts as the dismissing button.
 #pragma once
 
@@ -20,8 +20,11 @@ public:
     // button has the focus, so Enter never confirms by accident.
     static Dialog* ask(QWidget* layer, const QString& headline, const QString& confirm, const QString& dismiss,
                        std::function<void(bool)> done);
+    static Dialog* ask(QWidget* layer, const QString& headline, const QString& supportingText, const QString& confirm,
+                       const QString& dismiss, std::function<void(bool)> done);
 
     QString headline() const { return _headline; }
+    QString supportingText() const { return _supportingText; }
     QAbstractButton* confirmButton() const { return _confirm; }
     QAbstractButton* dismissButton() const { return _dismiss; }
     QRect cardGeometry() const;
@@ -36,13 +39,18 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    Dialog(QWidget* layer, const QString& headline, const QString& confirm, const QString& dismiss,
-           std::function<void(bool)> done);
+    Dialog(QWidget* layer, const QString& headline, const QString& supportingText, const QString& confirm,
+           const QString& dismiss, std::function<void(bool)> done);
     void place();
+    int cardWidth() const;
+    QRect headlineRect() const;
+    QRect supportingRect() const;
     static QFont headlineFont();
+    static QFont supportingFont();
 
     QWidget* _layer;
     QString _headline;
+    QString _supportingText;
     QAbstractButton* _confirm;
     QAbstractButton* _dismiss;
     std::function<void(bool)> _done;

@@ -55,11 +55,8 @@ void FilledButton::paintEvent(QPaintEvent*)
         painter.setBrush(withOpacity(labelColor(), layer));
         painter.drawRoundedRect(box, radius, radius);
     }
-    if (hasFocus() && !isDown()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors().secondary, 2));
-        painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-    }
+    if (hasFocus() && !isDown())
+        paintFocusRing(painter, box.adjusted(-1, -1, 1, 1), radius + 1);
 
     painter.setPen(labelColor());
     painter.setFont(font());

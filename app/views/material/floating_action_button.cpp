@@ -45,6 +45,11 @@ void FloatingActionButton::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(box, 16, 16);
     }
     paintIcon(painter, box, _icon, defaultIconSize, c.onPrimaryContainer);
+    // Two pixels outside the container, in the room left for the shadow.
+    if (hasFocus() && !isDown())
+        paintFocusRing(painter,
+                       box.adjusted(-2 - focusRingWidth, -2 - focusRingWidth, 2 + focusRingWidth, 2 + focusRingWidth),
+                       16 + 2 + focusRingWidth);
 }
 
 } // namespace arcavo::material

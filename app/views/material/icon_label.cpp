@@ -44,6 +44,10 @@ void IconButton::paintEvent(QPaintEvent*)
         painter.setBrush(withOpacity(_color, layer));
         painter.drawEllipse(rect());
     }
+    // The ring in the icon's own colour: it reads on whatever the icon reads
+    // on (the dark notice bars too).
+    if (hasFocus() && !isDown())
+        paintFocusRing(painter, QRectF(rect()), height() / 2.0, _color);
     paintIcon(painter, rect(), _icon, defaultIconSize, _color);
 }
 

@@ -164,6 +164,8 @@ void OutlinedTextField::setErrorText(const QString& text)
     if (text == _errorText)
         return;
     _errorText = text;
+    // A screen reader reads the error with the field's name.
+    editor()->setAccessibleDescription(text);
     updateGeometry();
     update();
 }

@@ -3,9 +3,12 @@
 #include "views/material/elevation.h"
 #include "views/material/theme.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -24,33 +27,6 @@ constexpr int minWidth = 112;
 constexpr int maxWidth = 280;
 constexpr int screenPadding = 8;
 constexpr int shadowRoom = 8;
-
-// One row: its content with the row's padding, highlighted under the pointer.
-class MenuRow : public QWidget {
-public:
-    MenuRow(QWidget* content, int height, QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_Hover);
-        setMouseTracking(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(height);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
-        layout->addWidget(content);
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    bool highlighted = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!highlighted)
-            return;
-        QPainter painter(this);
-        painter.fillRect(rect(), withOpacity(colors().onSurface, hoverOpacity));
-    }
-};
 
 // The menu's surface and shadow.
 class MenuPanel : public QWidget {
@@ -72,6 +48,49 @@ protected:
 
 } // namespace
 
+PopupMenuRow::PopupMenuRow(PopupMenu* menu, int index, QWidget* content, int height, QWidget* parent)
+    : QWidget(parent), _menu(menu), _index(index), _content(content)
+{
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(height);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    layout->addWidget(content);
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString PopupMenuRow::text() const
+{
+    if (!_content->accessibleName().isEmpty())
+        return _content->accessibleName();
+    QStringList texts;
+    for (const QLabel* label : _content->findChildren<QLabel*>())
+        if (!label->text().trimmed().isEmpty())
+            texts << label->text().trimmed();
+    return texts.join(QLatin1Char(' '));
+}
+
+void PopupMenuRow::setHighlighted(bool highlighted, bool byKeyboard)
+{
+    if (_highlighted == highlighted && _byKeyboard == byKeyboard)
+        return;
+    _highlighted = highlighted;
+    _byKeyboard = byKeyboard;
+    update();
+}
+
+void PopupMenuRow::paintEvent(QPaintEvent*)
+{
+    if (!_highlighted)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), withOpacity(colors().onSurface, _byKeyboard ? focusOpacity : hoverOpacity));
+    if (_byKeyboard)
+        paintFocusRing(painter, QRectF(rect()), 0);
+}
+
 PopupMenu* PopupMenu::open(QWidget* layer, const RelativeRect& anchor, QList<PopupMenuItem> items,
                            std::chrono::milliseconds duration, Result done)
 {
@@ -92,7 +111,7 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
     int contentWidth = 0;
     int height = 2 * verticalPadding;
     for (const PopupMenuItem& item : _items) {
-        auto* row = new MenuRow(item.content, item.height, _panel);
+        auto* row = new PopupMenuRow(this, int(_rows.size()), item.content, item.height, _panel);
         row->installEventFilter(this);
         _rows.append(row);
         contentWidth = std::max(contentWidth, item.content->sizeHint().width() + 2 * horizontalPadding);
@@ -120,6 +139,12 @@ PopupMenu::PopupMenu(QWidget* layer, const RelativeRect& anchor, QList<PopupMenu
     show();
     raise();
     setFocus(Qt::PopupFocusReason);
+    QAccessibleEvent opened(this, QAccessible::PopupMenuStart);
+    QAccessible::updateAccessibility(&opened);
+    // Opened by a key on a focused button (a menu button), the menu starts
+    // on its first row, so the keyboard and a screen reader are on an item.
+    if (qobject_cast<QAbstractButton*>(_focusBefore.data()) && !_focusBefore->underMouse())
+        highlight(0);
     _animation->start();
 }
 
@@ -131,7 +156,7 @@ QList<int> PopupMenu::values() const
     return result;
 }
 
-QWidget* PopupMenu::row(int index) const
+PopupMenuRow* PopupMenu::row(int index) const
 {
     return _rows.value(index);
 }
@@ -184,16 +209,16 @@ int PopupMenu::highlighted() const
     return _current;
 }
 
-void PopupMenu::setCurrent(int index)
+void PopupMenu::setCurrent(int index, bool byKeyboard)
 {
+    const bool moved = index != _current;
     _current = index;
-    for (int i = 0; i < _rows.size(); ++i) {
-        auto* row = static_cast<MenuRow*>(_rows[i]);
-        const bool on = i == index;
-        if (row->highlighted != on) {
-            row->highlighted = on;
-            row->update();
-        }
+    for (int i = 0; i < _rows.size(); ++i)
+        _rows[i]->setHighlighted(i == index, byKeyboard);
+    // The menu keeps the keyboard focus; a screen reader follows the row.
+    if (moved && index >= 0 && hasFocus()) {
+        QAccessibleEvent focus(_rows[index], QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
     }
 }
 
@@ -243,15 +268,15 @@ bool PopupMenu::eventFilter(QObject* watched, QEvent* event)
             place();
         return QWidget::eventFilter(watched, event);
     }
-    const int index = int(_rows.indexOf(static_cast<QWidget*>(watched)));
+    const int index = int(_rows.indexOf(static_cast<PopupMenuRow*>(watched)));
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
-    case QEvent::MouseMove: setCurrent(index); break;
+    case QEvent::MouseMove: setCurrent(index, false); break;
     case QEvent::Leave:
         if (_current == index)
-            setCurrent(-1);
+            setCurrent(-1, false);
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -280,6 +305,8 @@ void PopupMenu::finish(std::optional<int> value)
     if (_finished)
         return;
     _finished = true;
+    QAccessibleEvent closed(this, QAccessible::PopupMenuEnd);
+    QAccessible::updateAccessibility(&closed);
     hide();
     deleteLater();
     if (_focusBefore)

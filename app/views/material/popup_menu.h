@@ -28,6 +28,37 @@ struct PopupMenuItem {
     QWidget* content = nullptr; // taken over by the menu
 };
 
+class PopupMenu;
+
+// One row of a menu: its content with the row's padding, highlighted under
+// the pointer or by the keyboard (then with the focus ring).
+class PopupMenuRow : public QWidget {
+    Q_OBJECT
+
+public:
+    PopupMenuRow(PopupMenu* menu, int index, QWidget* content, int height, QWidget* parent);
+
+    PopupMenu* menu() const { return _menu; }
+    int index() const { return _index; }
+    QWidget* content() const { return _content; }
+    // What a screen reader calls the row: the content's accessible name, or
+    // the texts of its labels.
+    QString text() const;
+
+    bool isHighlighted() const { return _highlighted; }
+    void setHighlighted(bool highlighted, bool byKeyboard);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    PopupMenu* _menu;
+    int _index;
+    QWidget* _content;
+    bool _highlighted = false;
+    bool _byKeyboard = false;
+};
+
 class PopupMenu : public QWidget {
     Q_OBJECT
 
@@ -45,11 +76,13 @@ public:
 
     QList<int> values() const;
     // The row of the item at index, to click on.
-    QWidget* row(int index) const;
+    PopupMenuRow* row(int index) const;
+    int rowCount() const { return int(_rows.size()); }
     QRect menuGeometry() const;
 
     // Highlights the row at index, as the arrow keys do (a menu opened from
-    // the keyboard starts on its first row).
+    // the keyboard starts on its first row; one opened by a key on a
+    // focused button does so by itself).
     void highlight(int index);
     int highlighted() const;
 
@@ -68,12 +101,12 @@ private:
               std::chrono::milliseconds duration, Result done);
     void place();
     void finish(std::optional<int> value);
-    void setCurrent(int index);
+    void setCurrent(int index, bool byKeyboard = true);
 
     QWidget* _layer;
     RelativeRect _anchor;
     QList<PopupMenuItem> _items;
-    QList<QWidget*> _rows;
+    QList<PopupMenuRow*> _rows;
     QWidget* _panel;
     QSize _panelSize;
     Result _done;

@@ -3,6 +3,7 @@
 #include "glyphs/icons.h"
 #include "views/material/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,6 +22,8 @@ SearchBar::SearchBar(const QString& hint, QWidget* parent) : QWidget(parent)
     setCursor(Qt::IBeamCursor);
     _edit = new QLineEdit(this);
     _edit->setPlaceholderText(hint);
+    _edit->setAccessibleName(hint);
+    _edit->installEventFilter(this);
     _edit->setFrame(false);
     _edit->setFont(themeFont(TypeStyle::bodyLarge));
     QPalette palette = _edit->palette();
@@ -48,6 +51,15 @@ void SearchBar::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), barHeight / 2.0, barHeight / 2.0);
     paintIcon(painter, QRectF(16, (barHeight - defaultIconSize) / 2.0, defaultIconSize, defaultIconSize), Icon::Search,
               defaultIconSize, colors().onSurfaceVariant);
+    if (_edit->hasFocus())
+        paintFocusRing(painter, QRectF(rect()), barHeight / 2.0);
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchBar::mousePressEvent(QMouseEvent*)

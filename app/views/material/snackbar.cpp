@@ -1,5 +1,6 @@
 #include "views/material/snackbar.h"
 
+#include "views/material/accessibility.h"
 #include "views/material/elevation.h"
 #include "views/material/icon_label.h"
 #include "views/material/theme.h"
@@ -41,6 +42,8 @@ protected:
             painter.setBrush(withOpacity(color, layer));
             painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         }
+        if (hasFocus() && !isDown())
+            paintFocusRing(painter, QRectF(rect()), height() / 2.0, color);
         painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -117,6 +120,7 @@ Snackbar* SnackbarHost::showSnackbar(const QString& text, const QColor& backgrou
     connect(bar, &Snackbar::closeRequested, this, &SnackbarHost::hideCurrent);
     _current = bar;
     bar->show();
+    announce(bar);
     place();
     _timer->start(duration);
     // Placed again once the caller has added its action.

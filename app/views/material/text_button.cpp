@@ -34,11 +34,8 @@ void TextButton::paintEvent(QPaintEvent*)
         painter.setBrush(withOpacity(color, layer));
         painter.drawRoundedRect(box, radius, radius);
     }
-    if (hasFocus() && !isDown()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(colors().secondary, 2));
-        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
-    }
+    if (hasFocus() && !isDown())
+        paintFocusRing(painter, box, radius);
     painter.setPen(color);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());

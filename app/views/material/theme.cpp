@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace arcavo::material {
 
@@ -161,6 +164,18 @@ void applyTheme(QApplication& application)
     QToolTip::setFont(themeFont(TypeStyle::bodySmall));
 
     application.setFont(themeFont(TypeStyle::bodyMedium));
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& box, qreal radius, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color.isValid() ? color : colors().secondary, focusRingWidth));
+    const qreal half = focusRingWidth / 2;
+    const qreal inner = std::max<qreal>(0, radius - half);
+    painter.drawRoundedRect(box.adjusted(half, half, -half, -half), inner, inner);
+    painter.restore();
 }
 
 qreal stateLayerOpacity(const QAbstractButton& button)

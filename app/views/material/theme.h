@@ -9,6 +9,8 @@
 class QApplication;
 
 class QAbstractButton;
+class QPainter;
+class QRectF;
 
 namespace arcavo::material {
 
@@ -65,6 +67,12 @@ constexpr qreal focusOpacity = 0.10;
 // The opacity of a button's state layer: pressed, else hovered, else
 // focused, else none.
 qreal stateLayerOpacity(const QAbstractButton& button);
+
+// Material's focus indicator: a ring 3 pixels wide in the secondary colour
+// (or the colour given, on a dark container), its outer edge on the box.
+// Every control that takes the keyboard focus draws it while it has it.
+constexpr qreal focusRingWidth = 3;
+void paintFocusRing(QPainter& painter, const QRectF& box, qreal radius, const QColor& color = QColor());
 
 // Motion: every animation of the layer (sheets, menus, floating labels)
 // lasts motionDuration(its length), which is nothing once animations are
