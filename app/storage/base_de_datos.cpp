@@ -349,7 +349,7 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
     try {
         cambio(trabajo, eliminados);
         if (marcar && _claves) {
-            const qint64 ahora = ahoraEnMilisegundos();
+            const qint64 ahora = milisegundosDesde1970();
             marcarCambios(releida ? releidos : _elementos, trabajo, eliminados, ahora);
             olvidarEliminacionesAntiguas(eliminados, ahora);
         }

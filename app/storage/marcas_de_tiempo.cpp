@@ -9,7 +9,7 @@
 
 namespace arcavo {
 
-qint64 ahoraEnMilisegundos()
+qint64 milisegundosDesde1970()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }

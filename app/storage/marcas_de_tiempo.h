@@ -10,7 +10,7 @@
 namespace arcavo {
 
 // Milliseconds since 1970, UTC, now.
-qint64 ahoraEnMilisegundos();
+qint64 milisegundosDesde1970();
 
 // Stamps despues, the list after a change, against antes, the list the
 // change started from, matched by identifier: a new element gets creado
