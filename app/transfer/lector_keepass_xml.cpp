@@ -4,6 +4,8 @@
 #include "transfer/limites_de_importacion.h"
 #include "transfer/xml_llano.h"
 
+#include <QStringDecoder>
+
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -25,6 +27,17 @@ struct ParaElLectorEnFlujo {};
 // element is kept so that it can be refused.
 constexpr unsigned int opciones = pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata | pugi::parse_eol
     | pugi::parse_wconv_attribute | pugi::parse_fragment;
+
+// A text as QXmlStreamReader gives it: a byte-order mark at its start is a
+// character of the text, which QString::fromUtf8 would drop.
+QString desdeUtf8(std::string_view texto)
+{
+    if (!texto.starts_with("\xEF\xBB\xBF"))
+        return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
+    QStringDecoder decodificador(QStringDecoder::Utf8,
+                                 QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decodificador(QByteArrayView(texto.data(), qsizetype(texto.size())));
+}
 
 bool es(pugi::xml_node nodo, const char* nombre)
 {
@@ -115,11 +128,7 @@ private:
         _sustituido.resize(sustituirReferencias(_sustituido.data(), _sustituido.size()));
         return _sustituido;
     }
-    QString texto(pugi::xml_node elemento)
-    {
-        const std::string_view crudo = textoCrudo(elemento);
-        return QString::fromUtf8(crudo.data(), qsizetype(crudo.size()));
-    }
+    QString texto(pugi::xml_node elemento) { return desdeUtf8(textoCrudo(elemento)); }
 
     void leerMeta(pugi::xml_node meta)
     {
@@ -199,9 +208,7 @@ private:
                 // Values KeePass encrypted: the streaming reader says so.
                 std::string protegido = hijo.attribute("Protected").value();
                 protegido.resize(sustituirReferencias(protegido.data(), protegido.size()));
-                if (QString::fromUtf8(protegido.data(), qsizetype(protegido.size()))
-                        .compare(u"True", Qt::CaseInsensitive)
-                    == 0)
+                if (desdeUtf8(protegido).compare(u"True", Qt::CaseInsensitive) == 0)
                     throw ParaElLectorEnFlujo();
                 if (hijo.first_child())
                     throw ParaElLectorEnFlujo();
@@ -220,8 +227,7 @@ private:
             destino = &entrada.url;
         else if (clave == "Notes")
             destino = &entrada.notas;
-        else if (entrada.correoElectronico.isEmpty()
-                 && esNombreDeCorreo(QString::fromUtf8(clave.data(), qsizetype(clave.size()))))
+        else if (entrada.correoElectronico.isEmpty() && esNombreDeCorreo(desdeUtf8(clave)))
             destino = &entrada.correoElectronico;
         if (destino)
             *destino = valor ? texto(valor) : QString();
