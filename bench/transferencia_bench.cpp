@@ -1,11 +1,17 @@
-// Importing a KeePass 2 XML export of 10,000 entries: the streaming parse
+// Importing a KeePass 2 XML export of 10,000 and 100,000 entries: the parse
 // alone, the whole import into an empty vault in this process (parse, new
 // elements, one encrypted save), and arcavo-cli importar as a process, whose
 // own CPU time is what the user waits for beyond start-up.
+//
+// ARCAVO_CLI_ANTERIOR may name another build of arcavo-cli (an earlier
+// commit's): it is then run beside this one, in the same run, so that a
+// noisy machine weighs on both alike.
+#include "exportacion_keepass.h"
 #include "storage/base_de_datos.h"
 #include "storage/clave_maestra.h"
 #include "transfer/importacion.h"
 #include "transfer/lector_keepass_xml.h"
+#include "transfer/lector_keepass_xml_en_flujo.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,74 +30,33 @@
 extern char** environ;
 
 using namespace arcavo;
+using arcavo::bench::exportacionKeePass;
 
 namespace {
 
 const QByteArray clave = "una clave maestra de prueba";
 
-// The XML KeePass 2 writes for n entries in 50 groups, two levels deep:
-// each entry with times, auto-type, five standard strings (the password
-// protected in memory), an e-mail field, a multi-line non-ASCII note on every
-// fifth and two history versions on every tenth. About 1.1 KiB per entry.
-QByteArray exportacionKeePass(int n)
-{
-    QByteArray xml;
-    xml.reserve(qsizetype(n) * 1600);
-    xml += "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<KeePassFile>\n\t<Meta>\n"
-           "\t\t<Generator>KeePass</Generator>\n\t\t<DatabaseName>Banco</DatabaseName>\n"
-           "\t\t<RecycleBinEnabled>True</RecycleBinEnabled>\n"
-           "\t\t<RecycleBinUUID>AAAAAAAAAAAAAAAAAAAAAA==</RecycleBinUUID>\n\t</Meta>\n\t<Root>\n\t\t<Group>\n"
-           "\t\t\t<UUID>cmFpegAAAAAAAAAAAAAAAA==</UUID>\n\t\t\t<Name>Banco</Name>\n";
-    auto cadena = [&](const char* nombre, const QByteArray& valor, bool protegida = false) {
-        xml += "\t\t\t\t\t<String>\n\t\t\t\t\t\t<Key>";
-        xml += nombre;
-        xml += protegida ? "</Key>\n\t\t\t\t\t\t<Value ProtectInMemory=\"True\">" : "</Key>\n\t\t\t\t\t\t<Value>";
-        xml += valor;
-        xml += "</Value>\n\t\t\t\t\t</String>\n";
-    };
-    auto entrada = [&](int i, const QByteArray& titulo) {
-        const QByteArray numero = QByteArray::number(i);
-        xml += "\t\t\t\t<Entry>\n\t\t\t\t\t<UUID>ZW50cmFkYQAAAAAAAAAAAA==</UUID>\n\t\t\t\t\t<IconID>0</IconID>\n"
-               "\t\t\t\t\t<Times>\n\t\t\t\t\t\t<CreationTime>2024-01-01T00:00:00Z</CreationTime>\n"
-               "\t\t\t\t\t\t<LastModificationTime>2024-01-01T00:00:00Z</LastModificationTime>\n"
-               "\t\t\t\t\t\t<Expires>False</Expires>\n\t\t\t\t\t\t<UsageCount>0</UsageCount>\n\t\t\t\t\t</Times>\n";
-        cadena("Notes", i % 5 == 0 ? "Línea uno del cajón ñandú\nLínea dos: 日本 &amp; más" : QByteArray());
-        cadena("Password", "Xk9#mP2$vL7@qR4!wZ" + numero.right(2), true);
-        cadena("Title", titulo);
-        cadena("URL", "https://sitio" + numero + ".example.com/entrar");
-        cadena("UserName", "usuario" + numero);
-        cadena("Email", "usuario" + numero + "@correo.example");
-        xml += "\t\t\t\t\t<AutoType>\n\t\t\t\t\t\t<Enabled>True</Enabled>\n"
-               "\t\t\t\t\t\t<DataTransferObfuscation>0</DataTransferObfuscation>\n\t\t\t\t\t</AutoType>\n";
-        xml += "\t\t\t\t\t<History>\n";
-        if (i % 10 == 0)
-            for (int v = 0; v < 2; ++v)
-                xml += "\t\t\t\t\t\t<Entry><UUID>ZW50cmFkYQAAAAAAAAAAAA==</UUID><String><Key>Title</Key>"
-                       "<Value>Antes</Value></String><String><Key>Password</Key><Value>vieja</Value></String>"
-                       "</Entry>\n";
-        xml += "\t\t\t\t\t</History>\n\t\t\t\t</Entry>\n";
-    };
-    const int grupos = 50;
-    for (int g = 0; g < grupos; ++g) {
-        xml += "\t\t\t<Group>\n\t\t\t\t<UUID>Z3J1cG8AAAAAAAAAAAAAAA==</UUID>\n\t\t\t\t<Name>Grupo "
-            + QByteArray::number(g) + "</Name>\n\t\t\t\t<Group>\n\t\t\t\t<Name>Subgrupo</Name>\n";
-        for (int i = g; i < n; i += grupos)
-            entrada(i, "Cuenta número " + QByteArray::number(i));
-        xml += "\t\t\t\t</Group>\n\t\t\t</Group>\n";
-    }
-    xml += "\t\t</Group>\n\t\t<DeletedObjects />\n\t</Root>\n</KeePassFile>\n";
-    return xml;
-}
-
-void LeerKeePassXml(benchmark::State& estado)
+void LeerCon(benchmark::State& estado, std::vector<EntradaTransferida> (*lector)(const QByteArray&))
 {
     const QByteArray xml = exportacionKeePass(int(estado.range(0)));
     for (auto _ : estado) {
-        std::vector<EntradaTransferida> entradas = leerKeePassXml(xml);
+        std::vector<EntradaTransferida> entradas = lector(xml);
         benchmark::DoNotOptimize(entradas.data());
     }
     estado.SetBytesProcessed(int64_t(estado.iterations()) * xml.size());
     estado.counters["MiB"] = double(xml.size()) / (1 << 20);
+}
+
+// The reader the import uses: pugixml in place for a plain export.
+void LeerKeePassXml(benchmark::State& estado)
+{
+    LeerCon(estado, leerKeePassXml);
+}
+
+// The streaming reader, which reads the files the other hands over.
+void LeerKeePassXmlEnFlujo(benchmark::State& estado)
+{
+    LeerCon(estado, leerKeePassXmlEnFlujo);
 }
 
 // Parse, 10,050 new elements and one encrypted save into an empty vault.
@@ -148,12 +114,12 @@ struct Directorio {
 
 // arcavo-cli importar as a process: wall time as the benchmark's time, the
 // process's own CPU time and page faults as counters.
-void ImportarCli(benchmark::State& estado)
+void ImportarCliDe(benchmark::State& estado, const char* programa)
 {
     Directorio directorio(int(estado.range(0)));
     const QByteArray carpeta = directorio.ruta.toUtf8();
     const QByteArray entrada = (directorio.ruta + QStringLiteral("/entrada")).toUtf8();
-    std::vector<char*> argv{const_cast<char*>(ARCAVO_CLI), const_cast<char*>("importar"),
+    std::vector<char*> argv{const_cast<char*>(programa), const_cast<char*>("importar"),
                             const_cast<char*>("exportacion.xml"), nullptr};
     double cpu = 0, fallos = 0;
     for (auto _ : estado) {
@@ -167,7 +133,7 @@ void ImportarCli(benchmark::State& estado)
         pid_t proceso = 0;
         int resultado = -1;
         rusage uso = {};
-        if (posix_spawn(&proceso, ARCAVO_CLI, &acciones, nullptr, argv.data(), environ) == 0)
+        if (posix_spawn(&proceso, programa, &acciones, nullptr, argv.data(), environ) == 0)
             wait4(proceso, &resultado, 0, &uso);
         const auto fin = std::chrono::steady_clock::now();
         posix_spawn_file_actions_destroy(&acciones);
@@ -187,9 +153,34 @@ void ImportarCli(benchmark::State& estado)
     estado.counters["fallos"] = benchmark::Counter(fallos, benchmark::Counter::kAvgIterations);
 }
 
+void ImportarCli(benchmark::State& estado)
+{
+    ImportarCliDe(estado, ARCAVO_CLI);
+}
+
+void ImportarCliAnterior(benchmark::State& estado)
+{
+    ImportarCliDe(estado, std::getenv("ARCAVO_CLI_ANTERIOR"));
+}
+
 } // namespace
 
-BENCHMARK(LeerKeePassXml)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportarEnBoveda)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportarCli)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(LeerKeePassXml)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeerKeePassXmlEnFlujo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportarEnBoveda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportarCli)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("ARCAVO_CLI_ANTERIOR"))
+        benchmark::RegisterBenchmark("ImportarCliAnterior", ImportarCliAnterior)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

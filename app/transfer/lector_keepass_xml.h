@@ -1,4 +1,9 @@
 // KeePass 2's unencrypted XML export: KeePassFile/Root/Group/.../Entry.
+// An export in plain XML (xml_llano.h), as KeePass writes it, is parsed in
+// place by pugixml, several times faster than a stream of tokens; any other
+// file, and any the reader would refuse, is read again by the streaming
+// reader (lector_keepass_xml_en_flujo.h), so the results and the messages,
+// with their lines and columns, are that reader's.
 #pragma once
 
 #include "transfer/entrada_transferida.h"
