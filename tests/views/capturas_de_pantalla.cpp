@@ -322,7 +322,7 @@ void usoDiario()
     escribir(qobject_cast<EntradaFormulario*>(hoja->content())->llaveDelTitulo(), QStringLiteral("A medias"));
     exigir(esperarQue("the lock", [&] { return vista<PaginaInicialInicializar>(*ventana) != nullptr; }));
     PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
-    capturar(*ventana, "24_bloqueada_cambios_descartados");
+    capturar(*ventana, "23_bloqueada_cambios_descartados");
 }
 
 // The overflow menu on an empty vault, and the notice after an import.
