@@ -244,9 +244,7 @@ void EstadoGeneral::bloquear()
     if (!_baseDeDatosActual.inicializada())
         return;
     _baseDeDatosActual.cerrar();
-    if (claveMaestra.isDetached())
-        claveMaestra.fill(QChar(0));
-    claveMaestra = QString();
+    borrarClaveMaestra();
     anunciarCambio();
 }
 

@@ -1,5 +1,6 @@
 #include "storage/entrada.h"
 
+#include "storage/borrado.h"
 #include "storage/escritor_json.h"
 #include "storage/mapa_json.h"
 
@@ -10,17 +11,24 @@ Entrada::Entrada(const QString& rutaDeDirectorioDeIconos, const QString& identif
 {
 }
 
+Entrada::~Entrada()
+{
+    for (QString* texto : {&identificador, &grupo, &titulo, &nombreDeUsuario, &clave, &correoElectronico, &url, &notas})
+        borrar(*texto);
+    borrar(otrosMiembros);
+}
+
 Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa)
 {
     // Read in this order, so that a type error names the first bad member.
-    Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa.objeto, "identificador"));
-    entrada.grupo = json::leerTexto(mapa.objeto, "grupo");
-    entrada.titulo = json::leerTexto(mapa.objeto, "titulo");
-    entrada.nombreDeUsuario = json::leerTexto(mapa.objeto, "nombreDeUsuario");
-    entrada.clave = json::leerTexto(mapa.objeto, "clave");
-    entrada.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
-    entrada.url = json::leerTexto(mapa.objeto, "url");
-    entrada.notas = json::leerTexto(mapa.objeto, "notas");
+    Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa, "identificador"));
+    entrada.grupo = json::leerTexto(mapa, "grupo");
+    entrada.titulo = json::leerTexto(mapa, "titulo");
+    entrada.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
+    entrada.clave = json::leerTexto(mapa, "clave");
+    entrada.correoElectronico = json::leerTexto(mapa, "correoElectronico");
+    entrada.url = json::leerTexto(mapa, "url");
+    entrada.notas = json::leerTexto(mapa, "notas");
     if (mapa.conservarOtros)
         entrada.otrosMiembros = json::otrosMiembros(
             mapa.objeto,

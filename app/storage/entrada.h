@@ -21,6 +21,8 @@ public:
 
     Entrada(Entrada&&) noexcept = default;
     Entrada& operator=(Entrada&&) noexcept = default;
+    // Overwrites the texts that no other object shares before they are freed.
+    ~Entrada();
 
     // A separate object with the same texts and without the icon view: the
     // working copy that the entry form edits and saves.

@@ -12,6 +12,14 @@ struct MapaJson;
 
 class GrupoDeEntradas {
 public:
+    GrupoDeEntradas() = default;
+    GrupoDeEntradas(const GrupoDeEntradas&) = default;
+    GrupoDeEntradas(GrupoDeEntradas&&) noexcept = default;
+    GrupoDeEntradas& operator=(const GrupoDeEntradas&) = default;
+    GrupoDeEntradas& operator=(GrupoDeEntradas&&) noexcept = default;
+    // Overwrites the texts that no other object shares before they are freed.
+    ~GrupoDeEntradas();
+
     static GrupoDeEntradas fromJson(const MapaJson& mapa);
     void toJson(EscritorJson& escritor) const;
 
