@@ -2,11 +2,15 @@
 
 #include "cli/consola.h"
 #include "cli/secretos.h"
+#include "storage/borrado.h"
 
 namespace arcavo::cli {
 
 Contexto::~Contexto()
 {
+    // The vault's state keeps a copy of its own.
+    if (_claveMaestra)
+        borrar(*_claveMaestra);
     if (!liberarSesion)
         (void)_sesion.release();
 }
