@@ -112,7 +112,7 @@ QString leerTexto(const MapaJson& mapa, std::string_view clave)
 void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor)
 {
     std::string_view crudo;
-    ondemand::json_type tipo;
+    ondemand::json_type tipo{}; // set by the check below; GCC cannot tell under ASan
     comprobar(valor.type().get(tipo));
     if (tipo == ondemand::json_type::object) {
         ondemand::object objeto;
