@@ -131,9 +131,14 @@ void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value va
         crudo.remove_suffix(1);
     EscritorJson escritor;
     escritor.texto(QString::fromUtf8(clave.data(), qsizetype(clave.size())));
+    const QByteArray nombre = escritor.tomarResultado();
+    // The values are vault plaintext: grown without leaving a copy behind.
+    const qsizetype longitud = otros.size() + 2 + nombre.size() + qsizetype(crudo.size());
+    if (longitud > otros.capacity())
+        reservarBorrando(otros, std::max(longitud, 2 * otros.capacity()));
     if (!otros.isEmpty())
         otros += ',';
-    otros += escritor.tomarResultado();
+    otros += nombre;
     otros += ':';
     otros.append(crudo.data(), qsizetype(crudo.size()));
 }
