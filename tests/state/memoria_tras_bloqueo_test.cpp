@@ -11,6 +11,7 @@
 #include "storage/derivacion.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace arcavo;
 using namespace arcavo::pruebas;
@@ -33,6 +34,11 @@ struct Formato {
     bool reforzada;
     char16_t marca;
 };
+
+void PrintTo(const Formato& formato, std::ostream* salida)
+{
+    *salida << formato.nombre;
+}
 
 class MemoriaTrasBloqueoTest : public ::testing::TestWithParam<Formato> {
 protected:
