@@ -2,6 +2,7 @@
 
 #include "storage/archivos.h"
 #include "storage/bloqueo.h"
+#include "storage/borrado.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
@@ -181,7 +182,10 @@ Resultado<ResumenDeImportacion> EstadoGeneral::importarArchivo(const QString& ru
                                                       + archivo.errorString());
     std::vector<EntradaTransferida> importadas;
     try {
-        importadas = leerArchivoDeImportacion(leerParaImportar(archivo));
+        // The file's bytes are the passwords in the clear.
+        QByteArray bytes = leerParaImportar(archivo);
+        BorrarAlSalir borrarBytes(bytes);
+        importadas = leerArchivoDeImportacion(bytes);
     } catch (const ErrorDeImportacion& error) {
         return Resultado<ResumenDeImportacion>::fallo(error.texto());
     }
@@ -198,7 +202,9 @@ Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion
     const std::vector<EntradaTransferida> entradas = entradasParaExportar(_baseDeDatosActual.elementos());
     try {
         // Owner-only (0600) and atomic, as every file the program writes.
-        archivos::reemplazar(carpetaResuelta(ruta), escribirExportacion(entradas, formato), false);
+        QByteArray texto = escribirExportacion(entradas, formato);
+        BorrarAlSalir borrarTexto(texto);
+        archivos::reemplazar(carpetaResuelta(ruta), texto, false);
     } catch (const std::exception& error) {
         return Resultado<int>::fallo(QStringLiteral("No se pudo escribir el archivo: ") + textoDeError(error));
     }

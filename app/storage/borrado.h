@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <memory>
 
 namespace arcavo {
 
@@ -28,34 +27,8 @@ QString copiaPropia(const QString& texto);
 
 // Room for at least capacidad bytes. When the data must move, the old block
 // is overwritten before it is freed, which Qt's own growth (realloc) never
-// does; the data must not be shared.
+// does; shared data gets a block of its own and is left to its other holders.
 void reservarBorrando(QByteArray& bytes, qsizetype capacidad);
-
-// For std containers that hold secrets: every block is overwritten before it
-// is freed, the one left behind when the container grows included.
-template <typename T>
-struct AsignadorQueBorra {
-    using value_type = T;
-
-    AsignadorQueBorra() = default;
-    template <typename U>
-    AsignadorQueBorra(const AsignadorQueBorra<U>&) noexcept
-    {
-    }
-
-    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-    void deallocate(T* p, std::size_t n) noexcept
-    {
-        borrarMemoria(p, n * sizeof(T));
-        std::allocator<T>().deallocate(p, n);
-    }
-
-    template <typename U>
-    bool operator==(const AsignadorQueBorra<U>&) const noexcept
-    {
-        return true;
-    }
-};
 
 // Overwrites a text or bytes when the scope ends, however it ends.
 template <typename T>

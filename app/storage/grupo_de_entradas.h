@@ -12,12 +12,8 @@ struct MapaJson;
 
 class GrupoDeEntradas {
 public:
-    GrupoDeEntradas() = default;
-    GrupoDeEntradas(const GrupoDeEntradas&) = default;
-    GrupoDeEntradas(GrupoDeEntradas&&) noexcept = default;
-    GrupoDeEntradas& operator=(const GrupoDeEntradas&) = default;
-    GrupoDeEntradas& operator=(GrupoDeEntradas&&) noexcept = default;
-    // Overwrites the texts that no other object shares before they are freed.
+    // Overwrites the texts that no other object shares before they are
+    // freed. A copy shares them, so it stays an aggregate without a move.
     ~GrupoDeEntradas();
 
     static GrupoDeEntradas fromJson(const MapaJson& mapa);
