@@ -31,7 +31,7 @@ std::optional<QString> EstadoGeneral::_terminarDesbloqueo(const QString& clave,
     try {
         _baseDeDatosActual.usarClaves(std::move(intento.obtener()));
         // Exactly as typed: only the key derivation trims.
-        claveMaestra = clave;
+        fijarClaveMaestra(clave);
         _baseDeDatosActual.inicializar(_rutaDeDirectorioDeIconos);
     } catch (const ErrorDeClave& error) {
         return error.texto();

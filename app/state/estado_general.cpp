@@ -2,6 +2,7 @@
 
 #include "storage/archivos.h"
 #include "storage/bloqueo.h"
+#include "storage/borrado.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
@@ -197,7 +198,10 @@ Resultado<ResumenDeImportacion> EstadoGeneral::importarArchivo(const QString& ru
                                                       + archivo.errorString());
     std::vector<EntradaTransferida> importadas;
     try {
-        importadas = leerArchivoDeImportacion(leerParaImportar(archivo));
+        // The file's bytes are the passwords in the clear.
+        QByteArray bytes = leerParaImportar(archivo);
+        BorrarAlSalir borrarBytes(bytes);
+        importadas = leerArchivoDeImportacion(bytes);
     } catch (const ErrorDeImportacion& error) {
         return Resultado<ResumenDeImportacion>::fallo(error.texto());
     }
@@ -223,7 +227,9 @@ Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion
         Bloqueo bloqueo(_rutaDeBaseDeDatosPrincipal);
         archivos::reemplazar(enCurso, destino.toUtf8(), false);
         // Owner-only (0600) and atomic, as every file the program writes.
-        archivos::reemplazar(destino, escribirExportacion(entradas, formato), false);
+        QByteArray texto = escribirExportacion(entradas, formato);
+        BorrarAlSalir borrarTexto(texto);
+        archivos::reemplazar(destino, texto, false);
         QFile::remove(enCurso);
     } catch (const std::exception& error) {
         QFile::remove(enCurso);
@@ -271,9 +277,7 @@ void EstadoGeneral::bloquear()
     if (!_baseDeDatosActual.inicializada())
         return;
     _baseDeDatosActual.cerrar();
-    if (claveMaestra.isDetached())
-        claveMaestra.fill(QChar(0));
-    claveMaestra = QString();
+    borrarClaveMaestra();
     anunciarCambio();
 }
 

@@ -14,7 +14,7 @@ std::optional<QString> validarClavesDePrimerUso(const QString& clave, const QStr
         return QStringLiteral("Establezca una contraseña maestra para cifrar tu base de datos");
     if (clave != claveRepetida)
         return noCoinciden;
-    if (recortarEspacios(clave).size() < 8)
+    if (sinEspaciosAlrededor(clave).size() < 8)
         return QStringLiteral("Establezca una contraseña más segura, de al menos 8 caracteres");
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "storage/aleatorio.h"
 #include "storage/archivos.h"
 #include "storage/bloqueo.h"
+#include "storage/borrado.h"
 #include "storage/cifrado.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
@@ -22,23 +23,27 @@ namespace {
 // simdjson reads up to SIMDJSON_PADDING bytes past the end of the text; the
 // file is read into a buffer with that room and decrypted in place, so the
 // text is never copied. Bytes that are not valid UTF-8 are decoded with U+FFFD
-// in place of each malformed sequence and encoded again.
+// in place of each malformed sequence and encoded again; every copy on the
+// way is overwritten before it is freed.
 QByteArray textoJsonValido(QByteArray plano)
 {
-    if (!simdjson::validate_utf8(plano.constData(), size_t(plano.size())))
-        plano = aUtf8(QString::fromUtf8(plano));
-    if (plano.capacity() - plano.size() < qsizetype(simdjson::SIMDJSON_PADDING))
-        plano.reserve(plano.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    if (!simdjson::validate_utf8(plano.constData(), size_t(plano.size()))) {
+        QString texto = QString::fromUtf8(plano);
+        borrar(plano);
+        plano = aUtf8(texto);
+        borrar(texto);
+    }
+    reservarBorrando(plano, plano.size() + qsizetype(simdjson::SIMDJSON_PADDING));
     return plano;
 }
 
 std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos,
-                                    bool conservarOtros)
+                                    TextosLeidos& textos, bool conservarOtros)
 {
     std::vector<Elemento> elementos;
     for (auto item : lista) {
         ondemand::object objeto = json::comoObjeto(item, "elementos");
-        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, conservarOtros}));
+        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, textos, conservarOtros}));
     }
     return elementos;
 }
@@ -128,15 +133,11 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
     QByteArray texto = textoJsonValido(std::move(plano));
     // The decrypted text is overwritten once read, whether the read succeeds
     // or not: the records hold their own copies of the texts.
-    struct Borrar {
-        QByteArray& bytes;
-        ~Borrar()
-        {
-            if (bytes.isDetached())
-                OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
-        }
-    } borrar{texto};
+    BorrarAlSalir borrarTexto(texto);
     ondemand::parser parser;
+    // The string values go through a buffer of ours; simdjson's own keeps
+    // only the keys.
+    TextosLeidos textos(parser, size_t(texto.size()));
     ondemand::document documento;
     json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
     ondemand::object raiz = json::objetoRaiz(documento);
@@ -157,7 +158,7 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
             ondemand::array lista = json::comoLista(campo.value(), "eliminados");
             for (auto item : lista) {
                 ondemand::object objeto = json::comoObjeto(item, "eliminados");
-                lectura.eliminados.push_back(Eliminado::fromJson(MapaJson{objeto, true}));
+                lectura.eliminados.push_back(Eliminado::fromJson(MapaJson{objeto, textos, true}));
             }
             continue;
         }
@@ -167,7 +168,7 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
             continue; // else skipped unread
         }
         ondemand::array lista = json::comoLista(campo.value(), "elementos");
-        lectura.elementos = leerElementos(lista, rutaDeDirectorioDeIconos, conservarOtros);
+        lectura.elementos = leerElementos(lista, rutaDeDirectorioDeIconos, textos, conservarOtros);
         hayElementos = true;
     }
     if (!hayElementos)
@@ -206,8 +207,7 @@ bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<ref
             && CRYPTO_memcmp(clave.constData(), claveMaestra.constData(), size_t(clave.size()) * sizeof(QChar)) == 0;
     const ClaveYVector dada = claveYVector(clave);
     const ClaveYVector maestra = claveYVector(claveMaestra);
-    return CRYPTO_memcmp(dada.clave.constData(), maestra.clave.constData(), size_t(dada.clave.size())) == 0
-        && CRYPTO_memcmp(dada.vector.constData(), maestra.vector.constData(), size_t(dada.vector.size())) == 0;
+    return dada.clave.igualA(maestra.clave) && dada.vector.igualA(maestra.vector);
 }
 
 QByteArray BaseDeDatos::toJson() const
@@ -225,10 +225,7 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::v
 {
     // Only a reinforced vault's read fills the members of a later version.
     QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros);
-    struct Borrar {
-        QByteArray& bytes;
-        ~Borrar() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
-    } borrar{texto};
+    BorrarAlSalir borrarTexto(texto);
     _huella = archivos::reemplazar(_ruta, sellador ? sellador(texto) : _sellar(texto), true);
 }
 
@@ -280,13 +277,13 @@ void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const 
             // What is written must open with what the user will type next time.
             QByteArray abierto = claves ? reforzado::abrir(*claves, bytes) : descifrarUtf8(clave, bytes);
             const bool igual = abierto == texto;
-            OPENSSL_cleanse(abierto.data(), size_t(abierto.size()));
+            borrar(abierto);
             if (!igual)
                 throw Error(QStringLiteral("La bóveda cifrada de nuevo no se pudo volver a abrir"));
             return bytes;
         });
     _claves = std::move(claves);
-    claveMaestra = clave;
+    fijarClaveMaestra(clave);
 }
 
 bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const Cambio& cambio, bool marcar,
@@ -410,31 +407,12 @@ void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const 
 
 void BaseDeDatos::cerrar()
 {
-    const auto borrar = [](QString& texto) {
-        // Only a text that no one else shares is ours to overwrite.
-        if (!texto.isDetached())
-            return;
-        texto.fill(QChar(0));
-        texto.clear();
-    };
-    for (Elemento& elemento : _elementos) {
-        if (Entrada* e = elemento.entrada.get()) {
-            for (QString* texto :
-                 {&e->titulo, &e->nombreDeUsuario, &e->clave, &e->correoElectronico, &e->url, &e->notas})
-                borrar(*texto);
-            // Earlier versions hold earlier passwords.
-            for (VersionDeEntrada& v : e->historial)
-                for (QString* texto : {&v.titulo, &v.nombreDeUsuario, &v.clave, &v.correoElectronico, &v.url, &v.notas})
-                    borrar(*texto);
-        }
-        if (elemento.grupoDeEntradas)
-            borrar(elemento.grupoDeEntradas->titulo);
-    }
+    // The records overwrite their own texts as they go (earlier versions too).
     _elementos.clear();
     _elementos.shrink_to_fit();
     _huella.reset();
     _claves.reset();
-    _otrosMiembros.clear();
+    borrar(_otrosMiembros);
     _eliminados.clear();
     _inicializada = false;
 }

@@ -1,9 +1,13 @@
 #include "storage/cifrado.h"
 
+#include "storage/borrado.h"
 #include "storage/errores.h"
 #include "storage/texto.h"
 
 #include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace arcavo {
 
@@ -13,28 +17,31 @@ constexpr int longitudDeClave = 32;
 constexpr int longitudDeBloque = 16;
 constexpr char relleno = 0x2E;
 
-QByteArray tramo(const QByteArray& bytes, qsizetype desde, qsizetype longitud)
-{
-    QByteArray parte = bytes.mid(desde, longitud);
-    parte.append(longitud - parte.size(), relleno);
-    return parte;
-}
-
 } // namespace
 
 ClaveYVector claveYVector(const QString& clave)
 {
-    const QByteArray bytes = aUtf8(recortarEspacios(clave));
-    return {tramo(bytes, 0, longitudDeClave), tramo(bytes, longitudDeClave, longitudDeBloque)};
+    // Only the first 48 bytes of the UTF-8 are used: encoded character by
+    // character straight into secret memory, with room for the last one.
+    constexpr qsizetype usados = longitudDeClave + longitudDeBloque;
+    Secreto bytes(usados + 3);
+    char* inicio = reinterpret_cast<char*>(bytes.datos());
+    char* destino = inicio;
+    const QStringView recortada = sinEspaciosAlrededor(clave);
+    const char16_t* p = recortada.utf16();
+    const char16_t* const fin = p + recortada.size();
+    while (p < fin && destino - inicio < usados)
+        destino = escribirCaracterUtf8(destino, p, fin);
+    std::fill(destino, inicio + usados, relleno);
+    ClaveYVector derivados;
+    memcpy(derivados.clave.datos(), inicio, longitudDeClave);
+    memcpy(derivados.vector.datos(), inicio + longitudDeClave, longitudDeBloque);
+    return derivados;
 }
 
-Cifrador::Cifrador(const QByteArray& clave, const QByteArray& vector) : _contexto(EVP_CIPHER_CTX_new())
+Cifrador::Cifrador(const Secreto& clave, const Secreto& vector) : _contexto(EVP_CIPHER_CTX_new())
 {
-    if (!_contexto
-        || EVP_EncryptInit_ex(_contexto, EVP_aes_256_ctr(), nullptr,
-                              reinterpret_cast<const unsigned char*>(clave.constData()),
-                              reinterpret_cast<const unsigned char*>(vector.constData()))
-            != 1) {
+    if (!_contexto || EVP_EncryptInit_ex(_contexto, EVP_aes_256_ctr(), nullptr, clave.datos(), vector.datos()) != 1) {
         EVP_CIPHER_CTX_free(_contexto);
         throw Error(QStringLiteral("No se pudo preparar el cifrado"));
     }
@@ -62,11 +69,12 @@ void Cifrador::aplicar(char* datos, qsizetype longitud)
 CifradorYVector cifradorYVector(const QString& clave)
 {
     ClaveYVector derivados = claveYVector(clave);
-    return {std::make_unique<Cifrador>(derivados.clave, derivados.vector), derivados.vector};
+    return {std::make_unique<Cifrador>(derivados.clave, derivados.vector), std::move(derivados.vector)};
 }
 
 QByteArray cifrar(const QString& clave, const QString& texto)
 {
+    // The UTF-8 is encrypted in place, so no plaintext copy is left.
     return cifrarUtf8(clave, aUtf8(texto));
 }
 
@@ -74,6 +82,8 @@ QByteArray cifrarUtf8(const QString& clave, QByteArray utf8)
 {
     // PKCS#7: 1 to 16 bytes of value p, a full block when the text fills its blocks.
     const int p = longitudDeBloque - int(utf8.size() % longitudDeBloque);
+    // Growing in place of Qt's realloc, which would free a plaintext copy.
+    reservarBorrando(utf8, utf8.size() + p);
     utf8.append(p, char(p));
     cifradorYVector(clave).cifrador->aplicar(utf8.data(), utf8.size());
     return utf8;
@@ -90,15 +100,20 @@ QByteArray descifrarUtf8(const QString& clave, QByteArray bytes)
     bool valido = p >= 1 && p <= longitudDeBloque;
     for (int i = 1; valido && i <= p; ++i)
         valido = static_cast<unsigned char>(bytes[bytes.size() - i]) == p;
-    if (!valido)
+    if (!valido) {
+        // Under the right key a damaged end still leaves the rest plaintext.
+        borrar(bytes);
         throw ErrorDeRelleno(QStringLiteral("Invalid or corrupted pad block"));
+    }
     bytes.chop(p);
     return bytes;
 }
 
 QString descifrar(const QString& clave, const QByteArray& bytes)
 {
-    return QString::fromUtf8(descifrarUtf8(clave, bytes));
+    QByteArray plano = descifrarUtf8(clave, bytes);
+    BorrarAlSalir borrarPlano(plano);
+    return QString::fromUtf8(plano);
 }
 
 } // namespace arcavo

@@ -2,6 +2,8 @@
 // key and the initial counter block taken straight from the password's bytes.
 #pragma once
 
+#include "storage/secreto.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,20 +13,22 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace arcavo {
 
+// Both are password bytes, so both are kept as secrets.
 struct ClaveYVector {
-    QByteArray clave;  // 32 bytes
-    QByteArray vector; // 16 bytes: the initial counter block
+    Secreto clave{32};
+    Secreto vector{16}; // the initial counter block
 };
 
 // The key is the first 32 bytes of the trimmed password's UTF-8, the counter
 // block the next 16; both are filled up with full stops (0x2E), not zeros.
+// No other copy of the password is made on the way.
 ClaveYVector claveYVector(const QString& clave);
 
 // The AES-256-CTR key stream for one key and initial counter block. The
 // counter is one 128-bit big-endian number that wraps from all 0xFF to zero.
 class Cifrador {
 public:
-    Cifrador(const QByteArray& clave, const QByteArray& vector);
+    Cifrador(const Secreto& clave, const Secreto& vector);
     ~Cifrador();
     Cifrador(const Cifrador&) = delete;
     Cifrador& operator=(const Cifrador&) = delete;
@@ -38,7 +42,7 @@ private:
 
 struct CifradorYVector {
     std::unique_ptr<Cifrador> cifrador;
-    QByteArray vector;
+    Secreto vector{16};
 };
 
 // A new cipher set up with the key and counter block of the password.

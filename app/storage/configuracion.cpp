@@ -111,7 +111,7 @@ std::optional<QString> Configuracion::crearBaseDeDatosPrincipal(const QString& r
     // Held from the check for an existing file to the registration, so that
     // no other program saves into the file being set aside or created.
     Bloqueo bloqueo(rutaDeBaseDeDatosPrincipal);
-    claveMaestra = clave;
+    fijarClaveMaestra(clave);
 
     // A vault file at this path holds secrets whose registration was lost:
     // it is set aside, never overwritten by the new empty vault.

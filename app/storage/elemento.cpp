@@ -1,5 +1,6 @@
 #include "storage/elemento.h"
 
+#include "storage/borrado.h"
 #include "storage/errores.h"
 #include "storage/escritor_json.h"
 #include "storage/mapa_json.h"
@@ -15,6 +16,11 @@ QString textoDeTipo(ElementoInicialTipo tipo)
 QString textoLargoDeTipo(ElementoInicialTipo tipo)
 {
     return QStringLiteral("ElementoInicialTipo.") + textoDeTipo(tipo);
+}
+
+Elemento::~Elemento()
+{
+    borrar(otrosMiembros);
 }
 
 Elemento Elemento::deEntrada(Entrada entrada)
@@ -53,7 +59,7 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
         ondemand::object objeto = json::comoObjeto(mapa.objeto.find_field_unordered("entrada"), "entrada");
         Elemento elemento(ElementoInicialTipo::entrada);
         elemento.entrada = std::make_unique<Entrada>(
-            Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, mapa.conservarOtros}));
+            Entrada::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, mapa.textos, mapa.conservarOtros}));
         elemento._conservarOtros(mapa);
         return elemento;
     }
@@ -62,7 +68,7 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
                                                    "grupoDeEntradas");
         Elemento elemento(ElementoInicialTipo::grupoDeEntradas);
         elemento.grupoDeEntradas = std::make_unique<GrupoDeEntradas>(
-            GrupoDeEntradas::fromJson(MapaJson{objeto, mapa.conservarOtros}));
+            GrupoDeEntradas::fromJson(MapaJson{objeto, mapa.textos, mapa.conservarOtros}));
         elemento._conservarOtros(mapa);
         return elemento;
     }

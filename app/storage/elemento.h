@@ -22,6 +22,10 @@ class Elemento {
 public:
     // An element of that kind with neither entry nor group yet.
     explicit Elemento(ElementoInicialTipo tipo) : _tipo(tipo) {}
+    Elemento(Elemento&&) noexcept = default;
+    Elemento& operator=(Elemento&&) noexcept = default;
+    // Overwrites the members of a later version, vault plaintext too.
+    ~Elemento();
     // The element that holds a newly saved entry.
     static Elemento deEntrada(Entrada entrada);
 

@@ -10,7 +10,7 @@ namespace arcavo {
 Eliminado Eliminado::fromJson(const MapaJson& mapa)
 {
     Eliminado eliminado;
-    eliminado.identificador = json::leerTexto(mapa.objeto, "identificador");
+    eliminado.identificador = json::leerTexto(mapa, "identificador");
     eliminado.momento = json::leerEnteroOpcional(mapa.objeto, "momento");
     return eliminado;
 }

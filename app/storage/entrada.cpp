@@ -1,5 +1,6 @@
 #include "storage/entrada.h"
 
+#include "storage/borrado.h"
 #include "storage/escritor_json.h"
 #include "storage/mapa_json.h"
 
@@ -10,17 +11,24 @@ Entrada::Entrada(const QString& rutaDeDirectorioDeIconos, const QString& identif
 {
 }
 
+Entrada::~Entrada()
+{
+    for (QString* texto : {&identificador, &grupo, &titulo, &nombreDeUsuario, &clave, &correoElectronico, &url, &notas})
+        borrar(*texto);
+    borrar(otrosMiembros);
+}
+
 Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa)
 {
     // Read in this order, so that a type error names the first bad member.
-    Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa.objeto, "identificador"));
-    entrada.grupo = json::leerTexto(mapa.objeto, "grupo");
-    entrada.titulo = json::leerTexto(mapa.objeto, "titulo");
-    entrada.nombreDeUsuario = json::leerTexto(mapa.objeto, "nombreDeUsuario");
-    entrada.clave = json::leerTexto(mapa.objeto, "clave");
-    entrada.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
-    entrada.url = json::leerTexto(mapa.objeto, "url");
-    entrada.notas = json::leerTexto(mapa.objeto, "notas");
+    Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa, "identificador"));
+    entrada.grupo = json::leerTexto(mapa, "grupo");
+    entrada.titulo = json::leerTexto(mapa, "titulo");
+    entrada.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
+    entrada.clave = json::leerTexto(mapa, "clave");
+    entrada.correoElectronico = json::leerTexto(mapa, "correoElectronico");
+    entrada.url = json::leerTexto(mapa, "url");
+    entrada.notas = json::leerTexto(mapa, "notas");
     // Only the reinforced format knows times and history; the original one
     // ignores such members, as it ignores every member it does not know.
     if (!mapa.conservarOtros)
@@ -32,7 +40,7 @@ Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJso
         ondemand::array lista = json::comoLista(historial, "historial");
         for (auto item : lista) {
             ondemand::object objeto = json::comoObjeto(item, "historial");
-            entrada.historial.push_back(VersionDeEntrada::fromJson(MapaJson{objeto, true}));
+            entrada.historial.push_back(VersionDeEntrada::fromJson(MapaJson{objeto, mapa.textos, true}));
         }
     }
     entrada.otrosMiembros = json::otrosMiembros(mapa.objeto,
@@ -83,16 +91,23 @@ void escribirMarcas(EscritorJson& escritor, qint64 creado, qint64 modificado)
 
 } // namespace
 
+VersionDeEntrada::~VersionDeEntrada()
+{
+    for (QString* texto : {&grupo, &titulo, &nombreDeUsuario, &clave, &correoElectronico, &url, &notas})
+        borrar(*texto);
+    borrar(otrosMiembros);
+}
+
 VersionDeEntrada VersionDeEntrada::fromJson(const MapaJson& mapa)
 {
     VersionDeEntrada version;
-    version.grupo = json::leerTexto(mapa.objeto, "grupo");
-    version.titulo = json::leerTexto(mapa.objeto, "titulo");
-    version.nombreDeUsuario = json::leerTexto(mapa.objeto, "nombreDeUsuario");
-    version.clave = json::leerTexto(mapa.objeto, "clave");
-    version.correoElectronico = json::leerTexto(mapa.objeto, "correoElectronico");
-    version.url = json::leerTexto(mapa.objeto, "url");
-    version.notas = json::leerTexto(mapa.objeto, "notas");
+    version.grupo = json::leerTexto(mapa, "grupo");
+    version.titulo = json::leerTexto(mapa, "titulo");
+    version.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
+    version.clave = json::leerTexto(mapa, "clave");
+    version.correoElectronico = json::leerTexto(mapa, "correoElectronico");
+    version.url = json::leerTexto(mapa, "url");
+    version.notas = json::leerTexto(mapa, "notas");
     version.modificado = json::leerEnteroOpcional(mapa.objeto, "modificado");
     version.otrosMiembros = json::otrosMiembros(
         mapa.objeto,

@@ -21,6 +21,11 @@ constexpr std::size_t maximoDeVersiones = 10;
 // and when that version was saved. Written with the entry's member names;
 // identifier and creation time are the entry's own and are not repeated.
 struct VersionDeEntrada {
+    // Earlier passwords: the texts no other object shares are overwritten
+    // before they are freed. A copy shares them, so it stays an aggregate
+    // without a move.
+    ~VersionDeEntrada();
+
     QString grupo;
     QString titulo;
     QString nombreDeUsuario;
@@ -44,6 +49,8 @@ public:
 
     Entrada(Entrada&&) noexcept = default;
     Entrada& operator=(Entrada&&) noexcept = default;
+    // Overwrites the texts that no other object shares before they are freed.
+    ~Entrada();
 
     // A separate object with the same texts and without the icon view: the
     // working copy that the entry form edits and saves.

@@ -1,5 +1,6 @@
 #include "storage/escritor_json.h"
 
+#include "storage/borrado.h"
 #include "storage/texto.h"
 
 #include <algorithm>
@@ -44,14 +45,24 @@ char* escribirEscape(char* destino, char16_t c)
 void EscritorJson::reservar(qsizetype bytes)
 {
     if (bytes > _salida.size())
-        _salida.resize(bytes);
+        crecer(bytes);
 }
 
 char* EscritorJson::hueco(qsizetype n)
 {
     if (_longitud + n > _salida.size())
-        _salida.resize(std::max(_salida.size() * 2, _longitud + n));
+        crecer(std::max(_salida.size() * 2, _longitud + n));
     return _salida.data() + _longitud;
+}
+
+void EscritorJson::crecer(qsizetype tamano)
+{
+    // What was written is vault plaintext: the old buffer is overwritten
+    // before it is freed, which a resize (realloc) would not do.
+    QByteArray mayor(tamano, Qt::Uninitialized);
+    std::copy_n(_salida.constData(), _longitud, mayor.data());
+    borrar(_salida);
+    _salida = std::move(mayor);
 }
 
 QByteArray EscritorJson::tomarResultado()

@@ -45,6 +45,7 @@ private:
     void cerrar(char signo);
     // Makes room for n more bytes and returns where they go.
     char* hueco(qsizetype n);
+    void crecer(qsizetype tamano);
     void separar();
 
     QByteArray _salida; // its size is the capacity in use; _longitud the bytes written

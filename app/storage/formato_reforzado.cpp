@@ -78,15 +78,14 @@ Claves clavesDe(const QString& clave, const ParametrosArgon2& parametros, const 
                 const QByteArray& identificador)
 {
     Claves claves{parametros, sal, identificador};
-    QByteArray utf8 = aUtf8(recortarEspacios(clave));
+    // The password's UTF-8 is written straight into secret memory: no other
+    // copy of it is made.
+    const QStringView recortada = sinEspaciosAlrededor(clave);
+    Secreto utf8(std::size_t(recortada.size()) * 3 + 1);
+    char* inicio = reinterpret_cast<char*>(utf8.datos());
+    const char* fin = escribirUtf8(inicio, recortada);
     Secreto maestra(32);
-    try {
-        argon2id(utf8, sal, parametros, maestra);
-    } catch (...) {
-        OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
-        throw;
-    }
-    OPENSSL_cleanse(utf8.data(), size_t(utf8.size()));
+    argon2id(QByteArrayView(inicio, fin - inicio), sal, parametros, maestra);
     claves.cabecera = hkdfSha256(maestra, "arcavo 2 cabecera", 32);
     claves.contenido = hkdfSha256(maestra, "arcavo 2 contenido", 32);
     return claves;

@@ -1,15 +1,23 @@
 #include "storage/grupo_de_entradas.h"
 
+#include "storage/borrado.h"
 #include "storage/escritor_json.h"
 #include "storage/mapa_json.h"
 
 namespace arcavo {
 
+GrupoDeEntradas::~GrupoDeEntradas()
+{
+    borrar(identificador);
+    borrar(titulo);
+    borrar(otrosMiembros);
+}
+
 GrupoDeEntradas GrupoDeEntradas::fromJson(const MapaJson& mapa)
 {
     GrupoDeEntradas grupo;
-    grupo.identificador = json::leerTexto(mapa.objeto, "identificador");
-    grupo.titulo = json::leerTexto(mapa.objeto, "titulo");
+    grupo.identificador = json::leerTexto(mapa, "identificador");
+    grupo.titulo = json::leerTexto(mapa, "titulo");
     if (!mapa.conservarOtros)
         return grupo;
     grupo.creado = json::leerEnteroOpcional(mapa.objeto, "creado");

@@ -12,6 +12,10 @@ struct MapaJson;
 
 class GrupoDeEntradas {
 public:
+    // Overwrites the texts that no other object shares before they are
+    // freed. A copy shares them, so it stays an aggregate without a move.
+    ~GrupoDeEntradas();
+
     static GrupoDeEntradas fromJson(const MapaJson& mapa);
     void toJson(EscritorJson& escritor) const;
 

@@ -1,10 +1,38 @@
 #include "storage/mapa_json.h"
 
+#include "storage/borrado.h"
 #include "storage/escritor_json.h"
 
 #include <algorithm>
 
-namespace arcavo::json {
+namespace arcavo {
+
+TextosLeidos::TextosLeidos(const ondemand::parser& parser, std::size_t longitudDelJson)
+    // Left uninitialised: pages that no string reaches are never touched.
+    : _parser(parser), _bufer(new uint8_t[longitudDelJson + simdjson::SIMDJSON_PADDING]),
+      _capacidad(longitudDelJson + simdjson::SIMDJSON_PADDING)
+{
+}
+
+TextosLeidos::~TextosLeidos()
+{
+    borrarMemoria(_bufer.get(), _tocados);
+}
+
+simdjson::error_code TextosLeidos::leer(ondemand::raw_json_string crudo, std::size_t longitudDelToken,
+                                        std::string_view& texto)
+{
+    if (longitudDelToken + simdjson::SIMDJSON_PADDING > _capacidad)
+        return simdjson::CAPACITY;
+    uint8_t* fin = _bufer.get();
+    const auto codigo = _parser.unescape(crudo, fin).get(texto);
+    // Never more than the token, and unescaping copies whole blocks, so it
+    // may write up to a block past the string's end: the padding covers it.
+    _tocados = std::max(_tocados, longitudDelToken + simdjson::SIMDJSON_PADDING);
+    return codigo;
+}
+
+namespace json {
 
 namespace {
 
@@ -60,11 +88,20 @@ QString nombreDeTipo(ondemand::value& valor)
     return QStringLiteral("Null");
 }
 
-QString leerTexto(ondemand::object& objeto, std::string_view clave)
+QString leerTexto(const MapaJson& mapa, std::string_view clave)
 {
-    auto valor = objeto.find_field_unordered(clave);
+    auto valor = mapa.objeto.find_field_unordered(clave);
     std::string_view texto;
-    const auto codigo = valor.get_string().get(texto);
+    simdjson::error_code codigo = valor.error();
+    if (codigo == simdjson::SUCCESS) {
+        // The token, quotes and any space after them included, is never
+        // shorter than the text it unescapes to.
+        const std::size_t longitudDelToken = valor.value_unsafe().raw_json_token().size();
+        ondemand::raw_json_string crudo;
+        codigo = valor.get_raw_json_string().get(crudo);
+        if (codigo == simdjson::SUCCESS)
+            codigo = mapa.textos.leer(crudo, longitudDelToken, texto);
+    }
     if (codigo != simdjson::SUCCESS) {
         exigirErrorDeTipo(codigo);
         fallarPorTipo(clave, "String", nombreDeTipo(valor));
@@ -75,7 +112,7 @@ QString leerTexto(ondemand::object& objeto, std::string_view clave)
 void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor)
 {
     std::string_view crudo;
-    ondemand::json_type tipo;
+    ondemand::json_type tipo{}; // set by the check below; GCC cannot tell under ASan
     comprobar(valor.type().get(tipo));
     if (tipo == ondemand::json_type::object) {
         ondemand::object objeto;
@@ -94,9 +131,14 @@ void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value va
         crudo.remove_suffix(1);
     EscritorJson escritor;
     escritor.texto(QString::fromUtf8(clave.data(), qsizetype(clave.size())));
+    const QByteArray nombre = escritor.tomarResultado();
+    // The values are vault plaintext: grown without leaving a copy behind.
+    const qsizetype longitud = otros.size() + 2 + nombre.size() + qsizetype(crudo.size());
+    if (longitud > otros.capacity())
+        reservarBorrando(otros, std::max(longitud, 2 * otros.capacity()));
     if (!otros.isEmpty())
         otros += ',';
-    otros += escritor.tomarResultado();
+    otros += nombre;
     otros += ':';
     otros.append(crudo.data(), qsizetype(crudo.size()));
 }
@@ -141,4 +183,5 @@ ondemand::object objetoRaiz(ondemand::document& documento)
     return raiz;
 }
 
-} // namespace arcavo::json
+} // namespace json
+} // namespace arcavo

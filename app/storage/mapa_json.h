@@ -8,15 +8,42 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <simdjson.h>
 
 namespace arcavo {
 
 namespace ondemand = simdjson::ondemand;
 
+// Where the reader unescapes the vault's string values, in place of
+// simdjson's own string buffer: that one keeps every string read, passwords
+// included, until the parser is freed, and is never overwritten. Each value
+// is written at the start of one buffer, so only the first bytes of it are
+// ever touched, and those are overwritten when the reading ends, however it
+// ends.
+class TextosLeidos {
+public:
+    // For a JSON text of that many bytes: no string in it can be longer.
+    TextosLeidos(const ondemand::parser& parser, std::size_t longitudDelJson);
+    ~TextosLeidos();
+    TextosLeidos(const TextosLeidos&) = delete;
+    TextosLeidos& operator=(const TextosLeidos&) = delete;
+
+    // The UTF-8 of a string whose token (quotes included) is that long;
+    // valid until the next call.
+    simdjson::error_code leer(ondemand::raw_json_string crudo, std::size_t longitudDelToken, std::string_view& texto);
+
+private:
+    const ondemand::parser& _parser;
+    std::unique_ptr<uint8_t[]> _bufer;
+    std::size_t _capacidad;
+    std::size_t _tocados = 0; // bytes that unescaping may have written
+};
+
 // One JSON object being read.
 struct MapaJson {
     ondemand::object& objeto;
+    TextosLeidos& textos;
     // Whether members this version does not know are kept to be written
     // back (reinforced vaults: a later version's data survives a save).
     bool conservarOtros = false;
@@ -82,8 +109,9 @@ QByteArray otrosMiembros(ondemand::object& objeto, std::initializer_list<std::st
 // Appends one member, "key":value, to such a text.
 void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor);
 
-// The member's string, or ErrorDeTipo when it is missing, null or of another type.
-QString leerTexto(ondemand::object& objeto, std::string_view clave);
+// The member's string, or ErrorDeTipo when it is missing, null or of another
+// type. Unescaped through the map's TextosLeidos.
+QString leerTexto(const MapaJson& mapa, std::string_view clave);
 
 // The member's integer; 0 when it is missing (a file written before the
 // member existed), ErrorDeTipo when it is null or of another type.

@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -28,7 +29,12 @@ void prepararMontonSeguro()
 Secreto::Secreto(std::size_t tamano) : _tamano(tamano)
 {
     prepararMontonSeguro();
-    _datos = static_cast<unsigned char*>(OPENSSL_secure_zalloc(tamano));
+    // What the secure heap cannot hold (a very long pasted password) comes
+    // from the ordinary heap, and is overwritten when freed all the same.
+    const std::size_t pedido = std::max<std::size_t>(tamano, 1);
+    _datos = static_cast<unsigned char*>(OPENSSL_secure_zalloc(pedido));
+    if (!_datos)
+        _datos = static_cast<unsigned char*>(OPENSSL_zalloc(pedido));
     if (!_datos)
         throw Error(QStringLiteral("Sin memoria para una clave"));
 }

@@ -20,7 +20,7 @@ bool esEspacioEnBlanco(char16_t c)
     }
 }
 
-QString recortarEspacios(QStringView texto)
+QStringView sinEspaciosAlrededor(QStringView texto)
 {
     qsizetype inicio = 0;
     qsizetype fin = texto.size();
@@ -28,7 +28,12 @@ QString recortarEspacios(QStringView texto)
         ++inicio;
     while (fin > inicio && esEspacioEnBlanco(texto[fin - 1].unicode()))
         --fin;
-    return texto.mid(inicio, fin - inicio).toString();
+    return texto.mid(inicio, fin - inicio);
+}
+
+QString recortarEspacios(QStringView texto)
+{
+    return sinEspaciosAlrededor(texto).toString();
 }
 
 char* escribirUtf8(char* destino, QStringView texto)

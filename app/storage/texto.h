@@ -14,6 +14,8 @@ bool esEspacioEnBlanco(char16_t c);
 
 // The text without white space at either end; inner white space stays.
 QString recortarEspacios(QStringView texto);
+// The same as a view into the text, without a copy (for passwords).
+QStringView sinEspaciosAlrededor(QStringView texto);
 
 // Appends the UTF-8 encoding of the text. An unpaired surrogate becomes
 // U+FFFD (Qt's own encoder writes '?' instead, which would change the key

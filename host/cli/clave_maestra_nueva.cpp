@@ -3,6 +3,7 @@
 #include "cli/consola.h"
 #include "cli/secretos.h"
 #include "state/validaciones.h"
+#include "storage/borrado.h"
 
 namespace arcavo::cli {
 
@@ -22,9 +23,11 @@ QString leerDosVeces(FuenteDeSecretos& secretos, const Preguntas& preguntas)
     const std::optional<QString> clave = secretos.leer(preguntas.clave);
     if (!clave)
         throw Fallo(preguntas.faltaClave);
-    const std::optional<QString> repetida = secretos.leer(preguntas.repeticion);
+    std::optional<QString> repetida = secretos.leer(preguntas.repeticion);
     if (!repetida)
         throw Fallo(preguntas.faltaRepeticion);
+    // A copy of its own: nobody else overwrites it.
+    BorrarAlSalir borrarRepetida(*repetida);
     if (const std::optional<QString> mensaje = validarClavesDePrimerUso(*clave, *repetida))
         throw Fallo(*mensaje);
     return *clave;

@@ -2,12 +2,16 @@
 
 #include "cli/consola.h"
 #include "cli/secretos.h"
+#include "storage/borrado.h"
 #include "storage/texto.h"
 
 namespace arcavo::cli {
 
 Contexto::~Contexto()
 {
+    // The vault's state keeps a copy of its own.
+    if (_claveMaestra)
+        borrar(*_claveMaestra);
     if (!liberarSesion)
         (void)_sesion.release();
 }

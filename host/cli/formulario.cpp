@@ -4,6 +4,7 @@
 #include "cli/consola.h"
 #include "cli/secretos.h"
 #include "state/validaciones.h"
+#include "storage/borrado.h"
 #include "storage/registro.h"
 
 namespace arcavo::cli {
@@ -31,10 +32,11 @@ std::optional<QString> leerClaveDeEntrada(Contexto& contexto)
         throw Fallo(QStringLiteral("No se leyó la contraseña de la entrada."));
     // Only a person typing is asked twice.
     if (contexto.secretos.esTerminal()) {
-        const std::optional<QString> confirmacion = contexto.secretos.leer(
-            QStringLiteral("Confirmación de contraseña: "));
+        std::optional<QString> confirmacion = contexto.secretos.leer(QStringLiteral("Confirmación de contraseña: "));
         if (!confirmacion)
             throw Fallo(QStringLiteral("No se leyó la confirmación de la contraseña."));
+        // A copy of its own: nobody else overwrites it.
+        BorrarAlSalir borrarConfirmacion(*confirmacion);
         if (const std::optional<QString> mensaje = validarClavesDeEntrada(*clave, *confirmacion))
             throw Fallo(*mensaje);
     }

@@ -2,6 +2,7 @@
 
 #include "cli/consola.h"
 #include "cli/terminal.h"
+#include "storage/borrado.h"
 
 #include <algorithm>
 
@@ -9,19 +10,19 @@ namespace arcavo::cli {
 
 namespace {
 
-// The bytes are cleared once decoded, so the secret is not left behind in
-// freed memory more often than necessary. Bytes that are not UTF-8 are
-// refused: replaced by U+FFFD, different passwords would give one key.
+// The bytes are overwritten once decoded, so the secret is not left behind
+// in freed memory. Bytes that are not UTF-8 are refused: replaced by U+FFFD,
+// different passwords would give one key.
 QString decodificarYBorrar(QByteArray& bytes)
 {
     QString texto = QString::fromUtf8(bytes);
     // Only valid UTF-8 comes back unchanged from the round trip.
     QByteArray otraVez = texto.toUtf8();
     const bool valido = otraVez == bytes;
-    std::fill(otraVez.begin(), otraVez.end(), '\0');
-    std::fill(bytes.begin(), bytes.end(), '\0');
+    borrar(otraVez);
+    borrar(bytes);
     if (!valido) {
-        std::fill(texto.begin(), texto.end(), QChar(u'\0'));
+        borrar(texto);
         throw Fallo(
             QStringLiteral("Lo leído no es texto UTF-8 válido; no se usa una contraseña con caracteres sustituidos."));
     }
@@ -42,6 +43,9 @@ std::optional<QString> SecretosEnLineas::leer(const QString&)
             finDeLinea = true;
             break;
         }
+        // Grown by hand: Qt's realloc would leave the part read behind.
+        if (linea.size() == linea.capacity())
+            reservarBorrando(linea, linea.capacity() * 2);
         linea.append(char(c));
     }
     if (!leido)
@@ -53,6 +57,10 @@ std::optional<QString> SecretosEnLineas::leer(const QString&)
 
 SecretosDeConsola::SecretosDeConsola() : _terminal(entradaEsTerminal()), _lineas(stdin)
 {
+    // Without stdio's buffer, which would keep the lines read, passwords
+    // included, until the process ends. Nothing has read stdin yet.
+    if (!_terminal)
+        std::setvbuf(stdin, nullptr, _IONBF, 0);
 }
 
 std::optional<QString> SecretosDeConsola::leer(const QString& indicacion)

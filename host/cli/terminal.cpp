@@ -1,5 +1,7 @@
 #include "cli/terminal.h"
 
+#include "storage/borrado.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -123,6 +125,9 @@ std::optional<QByteArray> leerSinEco(const QByteArray& indicacion)
         leido = true;
         if (c == '\n')
             break;
+        // Grown by hand: Qt's realloc would leave the part typed behind.
+        if (linea.size() == linea.capacity())
+            reservarBorrando(linea, linea.capacity() * 2);
         linea.append(c);
     }
 

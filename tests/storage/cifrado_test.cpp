@@ -13,11 +13,23 @@ QByteArray hex(const char* texto)
     return QByteArray::fromHex(texto);
 }
 
+Secreto secretoDe(const QByteArray& bytes)
+{
+    Secreto secreto(std::size_t(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), secreto.datos());
+    return secreto;
+}
+
+QByteArray bytesDe(const Secreto& secreto)
+{
+    return QByteArray(reinterpret_cast<const char*>(secreto.datos()), qsizetype(secreto.tamano()));
+}
+
 // The raw key stream of the program's CTR routine, read by encrypting zeros.
 QByteArray flujo(const QByteArray& clave, const QByteArray& contador, int bloques)
 {
     QByteArray datos(bloques * 16, '\0');
-    Cifrador(clave, contador).aplicar(datos.data(), datos.size());
+    Cifrador(secretoDe(clave), secretoDe(contador)).aplicar(datos.data(), datos.size());
     return datos;
 }
 
@@ -56,9 +68,9 @@ TEST(Cifrado, CtrAes256MatchesNistVectors)
     const QByteArray cifrado = hex("601ec313775789a5b7a7f504bbf3d228f443e3ca4d62b59aca84e990cacaf5c5"
                                    "2b0930daa23de94ce87017ba2d84988ddfc9c58db67aada613c2dd08457941a6");
     QByteArray datos = plano;
-    Cifrador(clave, contador).aplicar(datos.data(), datos.size());
+    Cifrador(secretoDe(clave), secretoDe(contador)).aplicar(datos.data(), datos.size());
     EXPECT_EQ(datos.toHex(), cifrado.toHex());
-    Cifrador(clave, contador).aplicar(datos.data(), datos.size());
+    Cifrador(secretoDe(clave), secretoDe(contador)).aplicar(datos.data(), datos.size());
     EXPECT_EQ(datos.toHex(), plano.toHex());
 }
 
@@ -107,9 +119,9 @@ TEST(Cifrado, KeyAndCounterBlockComeFromTrimmedPasswordBytes)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const ClaveYVector derivados = claveYVector(caso.clave);
-        EXPECT_EQ(derivados.clave.toHex(), caso.claveEsperada.toHex());
-        EXPECT_EQ(derivados.vector.toHex(), caso.vectorEsperado.toHex());
-        EXPECT_EQ(cifradorYVector(caso.clave).vector, derivados.vector);
+        EXPECT_EQ(bytesDe(derivados.clave).toHex(), caso.claveEsperada.toHex());
+        EXPECT_EQ(bytesDe(derivados.vector).toHex(), caso.vectorEsperado.toHex());
+        EXPECT_TRUE(cifradorYVector(caso.clave).vector.igualA(derivados.vector));
     }
 }
 
@@ -120,7 +132,7 @@ TEST(Cifrado, EmptyVaultKnownAnswers)
               "b4ff554b06a3b8e238c715b59c9054018f39f259a4cd6ac9ebdd237e346be9fc");
 
     const QString larga = QStringLiteral("  abcdefghijklmnopqrstuvwxyz0123456789ABCD  ");
-    EXPECT_EQ(claveYVector(larga).vector.toHex(), "36373839414243442e2e2e2e2e2e2e2e");
+    EXPECT_EQ(bytesDe(claveYVector(larga).vector).toHex(), "36373839414243442e2e2e2e2e2e2e2e");
     EXPECT_EQ(cifrar(larga, vacio).toHex(), "a3be7186430d556cb854bc7e415d035a52435225842d6c4e1e69ae7a4006a165");
 }
 
