@@ -37,7 +37,57 @@ QString destinoLibre(const QString& carpeta, const QString& nombre)
     return destino;
 }
 
+// The keys of each copy that the keys in memory do not open (another salt:
+// its password changed elsewhere), derived from clave. Slow: for a worker,
+// which gets copies of the paths, the vault's header and the password.
+std::vector<std::pair<QString, reforzado::Claves>>
+clavesQueFaltan(const QStringList& copias, const reforzado::Cabecera& nuestra, const QString& clave)
+{
+    std::vector<std::pair<QString, reforzado::Claves>> derivadas;
+    for (const QString& copia : copias) {
+        try {
+            const QByteArray bytes = archivos::leer(copia);
+            if (!reforzado::esReforzado(bytes))
+                continue;
+            const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
+            if (cabecera.parametros == nuestra.parametros && cabecera.sal == nuestra.sal)
+                continue; // the keys in memory open it
+            derivadas.emplace_back(copia, reforzado::derivar(clave, cabecera));
+        } catch (const std::exception&) {
+            // The merge reads it again and says what is wrong with it.
+        }
+    }
+    return derivadas;
+}
+
 } // namespace
+
+void EstadoGeneral::combinarCopiaSinEsperar(const QString& ruta, const std::optional<QString>& clave,
+                                            std::function<void(Resultado<ResumenDeCombinacion>)> alTerminar)
+{
+    const std::optional<reforzado::Cabecera> nuestra = _baseDeDatosActual.cabecera();
+    if (!nuestra) {
+        alTerminar(combinarCopia(ruta));
+        return;
+    }
+    auto derivar = [ruta, nuestra = *nuestra, clave = clave.value_or(claveMaestra)] {
+        return clavesQueFaltan({ruta}, nuestra, clave);
+    };
+    enSegundoPlano<ClavesDeCopias>(
+        this, std::move(derivar),
+        [this, ruta, dada = clave.has_value(), alTerminar = std::move(alTerminar)](Intento<ClavesDeCopias>& intento) {
+            if (!_baseDeDatosActual.inicializada())
+                return; // locked meanwhile
+            std::optional<reforzado::Claves> claves;
+            if (intento.valor && !intento.valor->empty())
+                claves = intento.valor->front().second.copia();
+            Resultado<ResumenDeCombinacion> resultado = combinarCopia(ruta, claves);
+            // The password typed for the copy did not open it.
+            if (dada && !resultado.correcto() && resultado.mensaje() == mensajeDeOtraClave())
+                resultado = Resultado<ResumenDeCombinacion>::fallo(QStringLiteral("Contraseña no válida"));
+            alTerminar(std::move(resultado));
+        });
+}
 
 QString EstadoGeneral::mensajeDeOtraClave()
 {
@@ -90,23 +140,8 @@ void EstadoGeneral::combinarCopiasEnConflictoSinEsperar(std::function<void(Copia
         alTerminar(combinarCopiasEnConflicto());
         return;
     }
-    // Only what the worker needs is copied: the paths, the header, the password.
     auto derivar = [copias, nuestra = *nuestra, clave = claveMaestra] {
-        ClavesDeCopias derivadas;
-        for (const QString& copia : copias) {
-            try {
-                const QByteArray bytes = archivos::leer(copia);
-                if (!reforzado::esReforzado(bytes))
-                    continue;
-                const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
-                if (cabecera.parametros == nuestra.parametros && cabecera.sal == nuestra.sal)
-                    continue; // the keys in memory open it
-                derivadas.emplace_back(copia, reforzado::derivar(clave, cabecera));
-            } catch (const std::exception&) {
-                // The merge reads it again and says what is wrong with it.
-            }
-        }
-        return derivadas;
+        return clavesQueFaltan(copias, nuestra, clave);
     };
     enSegundoPlano<ClavesDeCopias>(this, std::move(derivar),
                                    [this, alTerminar = std::move(alTerminar)](Intento<ClavesDeCopias>& intento) {

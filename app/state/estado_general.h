@@ -135,6 +135,12 @@ public:
     // clavesDeCopia: keys derived ahead for the copy, used when they fit it.
     Resultado<ResumenDeCombinacion> combinarCopia(const QString& ruta,
                                                   const std::optional<reforzado::Claves>& clavesDeCopia = std::nullopt);
+    // The same without blocking the caller's thread: a copy whose salt is
+    // not the vault's gets its keys derived on a worker, from clave (the
+    // password the user gave for that copy) or else the master password. A
+    // password given that does not open the copy: "Contraseña no válida".
+    void combinarCopiaSinEsperar(const QString& ruta, const std::optional<QString>& clave,
+                                 std::function<void(Resultado<ResumenDeCombinacion>)> alTerminar);
 
     // What merging the conflict copies found in the data folder did.
     struct CopiasEnConflicto {
