@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace arcavo {
@@ -131,7 +132,15 @@ public:
     // text of ErrorSinReforzar when either is in the original format, "No
     // se pudo leer el archivo: ..." for a missing or unreadable file, and
     // otherwise that of mensajeDeFallo. A failure changes nothing.
-    Resultado<ResumenDeCombinacion> combinarCopia(const QString& ruta);
+    // clavesDeCopia: keys derived ahead for the copy, used when they fit it.
+    Resultado<ResumenDeCombinacion> combinarCopia(const QString& ruta,
+                                                  const std::optional<reforzado::Claves>& clavesDeCopia = std::nullopt);
+    // The same without blocking the caller's thread: a copy whose salt is
+    // not the vault's gets its keys derived on a worker, from clave (the
+    // password the user gave for that copy) or else the master password. A
+    // password given that does not open the copy: "Contraseña no válida".
+    void combinarCopiaSinEsperar(const QString& ruta, const std::optional<QString>& clave,
+                                 std::function<void(Resultado<ResumenDeCombinacion>)> alTerminar);
 
     // What merging the conflict copies found in the data folder did.
     struct CopiasEnConflicto {
@@ -149,6 +158,22 @@ public:
     // vault, damaged) is left where it is and named in avisos. Nothing is
     // done for a vault in the original format but one notice.
     CopiasEnConflicto combinarCopiasEnConflicto();
+    // The same without blocking the caller's thread: a copy whose salt is
+    // not the vault's (its password changed elsewhere) needs a key
+    // derivation, which runs on a worker; the merge then runs here, and
+    // alTerminar gets what it did.
+    void combinarCopiasEnConflictoSinEsperar(std::function<void(CopiasEnConflicto)> alTerminar);
+
+    // Follows the vault file when another program or a sync service changed
+    // it: read and merged as a save with no change of ours, written only
+    // when the vault holds something the file lacks; the change is announced
+    // when the list changed. Returns nothing on success, else the message
+    // (mensajeDeFallo). An unchanged file costs one look at it.
+    [[nodiscard]] std::optional<QString> releer();
+    // The same with the file read and decrypted on a worker.
+    void releerSinEsperar(std::function<void(std::optional<QString>)> alTerminar);
+    // Whether the open vault's file is no longer what it read or wrote.
+    bool archivoCambiado() const { return _baseDeDatosActual.archivoCambiado(); }
 
     // The paths of those conflict copies, sorted by name.
     QStringList copiasEnConflicto() const;
@@ -176,6 +201,9 @@ signals:
     void cambio();
 
 private:
+    using ClavesDeCopias = std::vector<std::pair<QString, reforzado::Claves>>;
+    CopiasEnConflicto _combinarCopiasEnConflicto(const ClavesDeCopias& derivadas);
+
     // Keys derived on a worker for a new cipher: those that check the
     // password given for the open vault (reinforced vaults), and the new ones.
     struct ClavesNuevas {

@@ -107,7 +107,8 @@ void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
     _inicializada = true;
 }
 
-BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos) const
+BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos,
+                                        const std::optional<reforzado::Claves>& dadas) const
 {
     Lectura lectura;
     QByteArray bytes = archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
@@ -117,8 +118,12 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
         const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
         // The keys in hand serve every save of this vault; a new salt (the
         // password changed in another program) needs a new derivation.
-        claves = _claves && _claves->sirvenPara(cabecera) ? _claves->copia()
-                                                          : reforzado::derivar(claveMaestra, cabecera);
+        if (dadas && dadas->sirvenPara(cabecera))
+            claves = dadas->copia();
+        else if (_claves && _claves->sirvenPara(cabecera))
+            claves = _claves->copia();
+        else
+            claves = reforzado::derivar(claveMaestra, cabecera);
         plano = reforzado::abrir(*claves, bytes, qsizetype(simdjson::SIMDJSON_PADDING));
         claves->identificador = cabecera.identificador;
     } else {
@@ -243,11 +248,12 @@ bool BaseDeDatos::aplicarCambio(const QString& rutaDeDirectorioDeIconos,
         true, nullptr);
 }
 
-ResumenDeCombinacion BaseDeDatos::combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia)
+ResumenDeCombinacion BaseDeDatos::combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia,
+                                              const std::optional<reforzado::Claves>& clavesDeCopia)
 {
     if (!_claves)
         throw ErrorSinReforzar();
-    Lectura copia = _leer(rutaDeCopia, rutaDeDirectorioDeIconos);
+    Lectura copia = _leer(rutaDeCopia, rutaDeDirectorioDeIconos, clavesDeCopia);
     if (!copia.claves)
         throw ErrorSinReforzar();
     if (copia.claves->identificador != _claves->identificador)
@@ -263,6 +269,78 @@ ResumenDeCombinacion BaseDeDatos::combinarCon(const QString& rutaDeDirectorioDeI
         },
         false, nullptr);
     return resumen;
+}
+
+bool BaseDeDatos::archivoCambiado() const
+{
+    return _inicializada && archivos::cambiado(_ruta, _huella);
+}
+
+bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
+{
+    if (!_inicializada)
+        return false;
+    Bloqueo bloqueo(_ruta);
+    if (!archivos::cambiado(_ruta, _huella))
+        return false;
+    Lectura lectura;
+    if (leida && leida->_inicializada && !archivos::cambiado(_ruta, leida->_huella)) {
+        lectura.elementos = std::move(leida->_elementos);
+        lectura.eliminados = std::move(leida->_eliminados);
+        lectura.claves = std::move(leida->_claves);
+        lectura.huella = *leida->_huella;
+        lectura.otrosMiembros = leida->_otrosMiembros;
+        leida->cerrar();
+    } else {
+        try {
+            lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
+        } catch (const std::exception& error) {
+            qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
+            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
+                                                  "(¿se cambió la contraseña maestra?)."));
+        }
+    }
+    std::vector<Elemento> trabajo;
+    std::vector<Eliminado> eliminados;
+    bool escribir = false;
+    if (_claves && lectura.claves) {
+        if (lectura.claves->identificador != _claves->identificador) {
+            qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
+            throw ErrorDeOtraBoveda();
+        }
+        Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
+        // The file already holds all of ours unless merging ours into it
+        // would change it: then it is written, so nothing of ours is lost.
+        const Combinacion enElArchivo = combinar(lectura.elementos, lectura.eliminados, _elementos, _eliminados);
+        escribir = !enElArchivo.resumen.vacio() || enElArchivo.eliminados.size() != lectura.eliminados.size();
+        trabajo = std::move(combinacion.elementos);
+        eliminados = std::move(combinacion.eliminados);
+        qCDebug(registroArcavo).noquote()
+            << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
+    } else {
+        trabajo = std::move(lectura.elementos);
+        eliminados = std::move(lectura.eliminados);
+        qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
+    }
+    std::optional<reforzado::Claves> clavesAnteriores = _claves ? std::optional(_claves->copia()) : std::nullopt;
+    const QByteArray otrosAnteriores = _otrosMiembros;
+    _claves = std::move(lectura.claves);
+    _otrosMiembros = lectura.otrosMiembros;
+    try {
+        if (escribir)
+            _escribir(trabajo, eliminados, nullptr);
+        else
+            _huella = lectura.huella;
+    } catch (const std::exception& error) {
+        _claves = std::move(clavesAnteriores);
+        _otrosMiembros = otrosAnteriores;
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        throw;
+    }
+    _conservarObjetos(trabajo);
+    _elementos = std::move(trabajo);
+    _eliminados = std::move(eliminados);
+    return true;
 }
 
 void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const QString& clave,

@@ -49,6 +49,11 @@ public:
 
     // Keys derived ahead (clavesPara), for the next read or save.
     void usarClaves(std::optional<reforzado::Claves> claves) { _claves = std::move(claves); }
+    // A copy of the keys in use, for another object that reads the same file.
+    std::optional<reforzado::Claves> copiaDeClaves() const
+    {
+        return _claves ? std::optional(_claves->copia()) : std::nullopt;
+    }
 
     // Whether the vault is stored in the reinforced format, and its header's
     // salt, parameters and identifier when it is.
@@ -104,8 +109,23 @@ public:
     // either is in the original format, ErrorDeClave when the copy is under
     // another master password, ErrorDeOtraBoveda when it is another vault,
     // and what a read or a save throws otherwise; a failure changes nothing.
-    // Returns what came into the list.
-    ResumenDeCombinacion combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia);
+    // Returns what came into the list. clavesDeCopia: keys derived ahead
+    // for the copy's header (clavesPara), used when they fit it.
+    ResumenDeCombinacion combinarCon(const QString& rutaDeDirectorioDeIconos, const QString& rutaDeCopia,
+                                     const std::optional<reforzado::Claves>& clavesDeCopia = std::nullopt);
+
+    // Follows a file another program or a sync service changed: under the
+    // lock, when the file is no longer what this object read or wrote, it is
+    // read and merged into the list as a save with no change of ours would
+    // (the original format takes what the file holds), and written only when
+    // the list holds something the file lacks. leida is the same file read
+    // ahead on a worker by another object under this one's keys; it is used
+    // when the file is still what it read, and emptied. Throws what
+    // aplicarCambio throws; a failure changes nothing. Returns whether the
+    // list changed.
+    bool releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida = nullptr);
+    // Whether the file is no longer what this object read or wrote.
+    bool archivoCambiado() const;
 
     // Stores a copy of the entry in place of the entry with its identifier, or
     // at the end when there is none, through aplicarCambio.
@@ -140,7 +160,8 @@ private:
         archivos::Huella huella;
         QByteArray otrosMiembros;
     };
-    Lectura _leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos) const;
+    Lectura _leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos,
+                  const std::optional<reforzado::Claves>& dadas = std::nullopt) const;
     using Sellador = std::function<QByteArray(const QByteArray& texto)>;
     using Cambio = std::function<void(std::vector<Elemento>&, std::vector<Eliminado>&)>;
     // marcar: whether the change is the user's own and is stamped; a merge

@@ -1,7 +1,9 @@
 #include "views/menu_de_opciones.h"
 
 #include "state/estado_general.h"
+#include "storage/errores.h"
 #include "transfer/importacion.h"
+#include "views/clave_de_copia.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
 #include "views/material/dialog.h"
@@ -11,6 +13,7 @@
 
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -19,7 +22,7 @@ namespace arcavo {
 
 namespace {
 
-enum Opcion { opcionImportar, opcionExportar, opcionReforzarCifrado, opcionCambiarClaveMaestra };
+enum Opcion { opcionImportar, opcionExportar, opcionCombinar, opcionReforzarCifrado, opcionCambiarClaveMaestra };
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
@@ -60,6 +63,12 @@ std::optional<MenuDeOpciones::ArchivoDeExportacion> preguntarArchivoParaExportar
                                                 json ? MenuDeOpciones::Formato::json : MenuDeOpciones::Formato::csv};
 }
 
+QString preguntarArchivoParaCombinar(QWidget* padre)
+{
+    return QFileDialog::getOpenFileName(padre, QStringLiteral("Combinar con otra copia"), QString(),
+                                        QStringLiteral("Bóvedas de Arcavo (*.arcbd);;Todos los archivos (*)"));
+}
+
 bool preguntarConfirmacion(QWidget* padre)
 {
     // Answered before the export goes on, as a modal question is; a question
@@ -83,7 +92,8 @@ bool preguntarConfirmacion(QWidget* padre)
 
 MenuDeOpciones::MenuDeOpciones(EstadoGeneral& estado, QWidget* padre)
     : material::IconButton(material::Icon::MoreVert, material::colors().onSurfaceVariant, padre),
-      _estado(estado), _dialogos{preguntarArchivoParaImportar, preguntarArchivoParaExportar, preguntarConfirmacion}
+      _estado(estado), _dialogos{preguntarArchivoParaImportar, preguntarArchivoParaExportar, preguntarConfirmacion,
+                                 preguntarArchivoParaCombinar, preguntarClaveDeCopia}
 {
     setToolTip(QStringLiteral("Más opciones"));
     setAccessibleName(QStringLiteral("Más opciones"));
@@ -106,7 +116,8 @@ void MenuDeOpciones::abrirMenu()
     const material::RelativeRect ancla{qreal(caja.left()), qreal(caja.top()), qreal(capa->width() - caja.right() - 1),
                                        qreal(capa->height() - caja.bottom() - 1)};
     QList<material::PopupMenuItem> filas{{opcionImportar, 48, filaDeMenu(QStringLiteral("Importar…"))},
-                                         {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))}};
+                                         {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))},
+                                         {opcionCombinar, 48, filaDeMenu(QStringLiteral("Combinar con otra copia…"))}};
     // A reinforced vault has nothing left to reinforce.
     if (!_estado.reforzada())
         filas.append({opcionReforzarCifrado, 48, filaDeMenu(QStringLiteral("Reforzar cifrado…"))});
@@ -119,6 +130,7 @@ void MenuDeOpciones::abrirMenu()
         switch (*opcion) {
         case opcionImportar: yo->importar(); break;
         case opcionExportar: yo->exportar(); break;
+        case opcionCombinar: yo->combinar(); break;
         case opcionReforzarCifrado: yo->reforzarCifrado(); break;
         case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
         }
@@ -177,6 +189,55 @@ void MenuDeOpciones::reforzarCifrado()
 void MenuDeOpciones::cambiarClaveMaestra()
 {
     FormularioDeClaveMaestra::abrir(_estado, FormularioDeClaveMaestra::Operacion::cambiarClaveMaestra, this);
+}
+
+void MenuDeOpciones::combinar()
+{
+    if (!_estado.reforzada()) {
+        // Only a reinforced vault records what a merge needs: the way there.
+        auto* anfitrion = material::SnackbarHost::of(this);
+        if (!anfitrion)
+            return;
+        material::Snackbar* aviso = anfitrion->showSnackbar(ErrorSinReforzar().texto(), estilos::azulGris,
+                                                            std::chrono::seconds(10));
+        QPointer<MenuDeOpciones> yo(this);
+        aviso->setAction(QStringLiteral("Reforzar"), [yo] {
+            if (yo)
+                yo->reforzarCifrado();
+        });
+        return;
+    }
+    const QString ruta = preguntar(_dialogos.archivoParaCombinar).value_or(QString());
+    if (!ruta.isEmpty())
+        combinarCopia(ruta, std::nullopt);
+}
+
+void MenuDeOpciones::combinarCopia(const QString& ruta, const std::optional<QString>& clave)
+{
+    QPointer<MenuDeOpciones> yo(this);
+    _estado.combinarCopiaSinEsperar(ruta, clave, [yo, ruta, clave](Resultado<ResumenDeCombinacion> resultado) {
+        if (!yo)
+            return;
+        if (resultado.correcto()) {
+            yo->avisar(textoDeResumen(resultado.resumen()), false);
+            return;
+        }
+        // The copy is under another master password: its own is asked for,
+        // and asked again after a wrong one.
+        if (resultado.mensaje() == EstadoGeneral::mensajeDeOtraClave()
+            || (clave && resultado.mensaje() == QStringLiteral("Contraseña no válida"))) {
+            if (clave)
+                yo->avisar(resultado.mensaje(), true);
+            const QString nombre = QFileInfo(ruta).fileName();
+            const QString dada = yo->preguntar<QString>([yo, nombre](QWidget* padre) {
+                                       return yo ? yo->_dialogos.claveDeLaCopia(padre, nombre) : QString();
+                                   }).value_or(QString());
+            if (yo && !dada.isEmpty())
+                yo->combinarCopia(ruta, dada);
+            return;
+        }
+        yo->avisar(resultado.mensaje(), true);
+    });
 }
 
 void MenuDeOpciones::avisar(const QString& texto, bool error)

@@ -2,7 +2,9 @@
 // "Exportar…" with their file dialogs, the warning that an export is not
 // encrypted and the notice bar that tells how it went; "Reforzar cifrado…"
 // while the open vault is not reinforced, and "Cambiar contraseña
-// maestra…", each opening its sheet.
+// maestra…", each opening its sheet; "Combinar con otra copia…", which
+// merges a copy of the vault the user picks, asking for that copy's password
+// when the vault's does not open it.
 #pragma once
 
 #include "transfer/exportacion.h"
@@ -36,6 +38,10 @@ public:
         std::function<QString(QWidget*)> archivoParaImportar;
         std::function<std::optional<ArchivoDeExportacion>(QWidget*)> archivoParaExportar;
         std::function<bool(QWidget*)> confirmarExportacion;
+        std::function<QString(QWidget*)> archivoParaCombinar = {};
+        // The password of the copy named, when the master password does not
+        // open it; empty when the user cancelled.
+        std::function<QString(QWidget*, const QString& nombre)> claveDeLaCopia = {};
     };
 
     explicit MenuDeOpciones(EstadoGeneral& estado, QWidget* padre = nullptr);
@@ -55,6 +61,7 @@ public:
     void exportar();
     void reforzarCifrado();
     void cambiarClaveMaestra();
+    void combinar();
 
     // Whether one of the questions is on screen. Each runs its own event
     // loop and returns here: the home view must outlive it, so a lock due
@@ -72,6 +79,9 @@ private:
     template <typename Respuesta>
     std::optional<Respuesta> preguntar(std::function<Respuesta(QWidget*)> pregunta);
     void avisar(const QString& texto, bool error);
+    // Merges the copy, with its own password when one is given; asks for it
+    // when the master password does not open the copy.
+    void combinarCopia(const QString& ruta, const std::optional<QString>& clave);
 
     EstadoGeneral& _estado;
     Dialogos _dialogos;

@@ -17,6 +17,7 @@
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_sin_elementos.h"
 #include "views/portapapeles_secreto.h"
+#include "views/seguimiento_de_la_boveda.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -116,6 +117,14 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
         _avisos->showSnackbar(
             QStringLiteral("Ya había un archivo de base de datos en esa ruta; se conserva como %1").arg(*apartada),
             estilos::azulGris, std::chrono::seconds(20));
+
+    // The vault follows its file from the unlock on: conflict copies a sync
+    // service left while it was locked are merged now.
+    _seguimiento = new SeguimientoDeLaBoveda(_estado, this);
+    connect(_seguimiento, &SeguimientoDeLaBoveda::aviso, this, [this](const QString& texto, bool esError) {
+        _avisos->showSnackbar(texto, esError ? estilos::rojoAcento : estilos::azulGris, std::chrono::seconds(10));
+    });
+    _seguimiento->revisar();
 }
 
 void PaginaInicialInicializado::construir()

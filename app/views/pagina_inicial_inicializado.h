@@ -22,6 +22,7 @@ class EntradaFormulario;
 class EstadoGeneral;
 class FormularioDeClaveMaestra;
 class MenuDeOpciones;
+class SeguimientoDeLaBoveda;
 
 namespace material {
 class FloatingActionButton;
@@ -73,6 +74,8 @@ public:
     AvisoDeCifrado* avisoDeCifrado() const { return _avisoDeCifrado; }
     material::SearchBar* barraDeBusqueda() const { return _busqueda; }
     material::IconButton* botonBloquear() const { return _bloquear; }
+    // What follows the vault file and its conflict copies while this view shows.
+    SeguimientoDeLaBoveda* seguimiento() const { return _seguimiento; }
 
     // Test seam: shorter waits before the idle lock.
     static void ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
@@ -109,6 +112,7 @@ private:
     MenuDeOpciones* _opciones;
     AvisoDeCifrado* _avisoDeCifrado;
     material::SnackbarHost* _avisos;
+    SeguimientoDeLaBoveda* _seguimiento;
     QTimer* _inactividad;
     int _alturaDelAviso = 0;
     bool _mostrada = false;

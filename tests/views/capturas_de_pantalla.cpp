@@ -5,8 +5,10 @@
 #include "icons/icono_de_entrada.h"
 #include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "storage/base_de_datos.h"
 #include "storage/derivacion.h"
 #include "views/aviso_de_cifrado.h"
+#include "views/clave_de_copia.h"
 #include "views/entrada_formulario.h"
 #include "views/formulario_de_clave_maestra.h"
 #include "views/inicial.h"
@@ -401,6 +403,49 @@ void cifrado()
     exigir(esperarDesbloqueo(*ventana));
 }
 
+// A conflict copy a sync service left beside the open vault, merged by
+// itself with its notice; and the sheet that asks for another copy's
+// password.
+void combinacion()
+{
+    Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
+    auto ventana = ventanaAbierta(bovedaDeEjemplo, true);
+    esperarIconos(*ventana);
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    exigir(inicio != nullptr);
+
+    const QString copia = QDir::current().filePath(QStringLiteral("copia.arcbd"));
+    exigir(QFile::copy(rutaDeDatos(QStringLiteral("principal.arcbd")), copia));
+    {
+        const QString iconos = QDir::current().filePath(QStringLiteral("datos/icn"));
+        BaseDeDatos otra(copia);
+        otra.inicializar(iconos);
+        otra.aplicarCambio(iconos, [&](std::vector<Elemento>& elementos) {
+            QSet<QString> enUso = BaseDeDatos::identificadoresEnUso(elementos);
+            Entrada nueva = BaseDeDatos::nuevaEntrada(enUso, iconos);
+            nueva.titulo = QStringLiteral("Farmacia");
+            nueva.nombreDeUsuario = QStringLiteral("ana");
+            elementos.push_back(Elemento::deEntrada(std::move(nueva)));
+        });
+    }
+    exigir(QFile::rename(copia, rutaDeDatos(QStringLiteral("principal.sync-conflict-20261218-101010-ABCDEFG.arcbd"))));
+    exigir(esperarQue("the copy merged", [&] {
+        material::Snackbar* aviso = inicio->avisos()->current();
+        return aviso && aviso->text().startsWith(QStringLiteral("Se combinaron"));
+    }));
+    capturar(*ventana, "34_copia_combinada");
+
+    material::ModalBottomSheet::open(ventana.get(), new FormularioDeClaveDeCopia(QStringLiteral("copia.arcbd")),
+                                     QMargins(28, 28, 28, 28));
+    material::ModalBottomSheet* hoja = esperarHojaAbierta(*ventana);
+    exigir(hoja != nullptr);
+    capturar(*ventana, "35_clave_de_otra_copia");
+    hoja->dismiss();
+    exigir(esperarHojaCerrada(*ventana));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -426,6 +471,7 @@ int main(int argc, char** argv)
     transferencia();
     usoDiario();
     cifrado();
+    combinacion();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

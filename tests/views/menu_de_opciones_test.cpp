@@ -5,10 +5,14 @@
 #include "directorio_temporal.h"
 #include "soporte_de_vistas.h"
 #include "state/estado_general.h"
+#include "storage/base_de_datos.h"
+#include "storage/clave_maestra.h"
+#include "storage/formato_reforzado.h"
 #include "transfer/entrada_transferida.h"
 #include "views/estilos.h"
 #include "views/inicial.h"
 #include "views/material/dialog.h"
+#include "views/material/modal_bottom_sheet.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/menu_de_opciones.h"
@@ -92,7 +96,8 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     // A click opens it with no row highlighted; keys start on the first.
     EXPECT_EQ(abierto->highlighted(), -1);
     EXPECT_EQ(textosDelMenu(abierto),
-              (QStringList{"Importar…", "Exportar…", "Reforzar cifrado…", "Cambiar contraseña maestra…"}));
+              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Reforzar cifrado…",
+                           "Cambiar contraseña maestra…"}));
     elegir(abierto, QStringLiteral("Importar…"));
     EXPECT_EQ(preguntas, 1);
     // Cancelling the file dialog does nothing.
@@ -105,7 +110,8 @@ TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
     QTest::mouseClick(menu, Qt::LeftButton);
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
-    EXPECT_EQ(textosDelMenu(abierto), (QStringList{"Importar…", "Exportar…", "Cambiar contraseña maestra…"}));
+    EXPECT_EQ(textosDelMenu(abierto),
+              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…"}));
 }
 
 TEST_F(MenuDeOpcionesTest, ImportFillsTheListAndTellsHowMany)
@@ -384,4 +390,129 @@ TEST_F(MenuDeOpcionesTest, IdleLockWaitsForTheOpenDialogAndFollowsItAtOnce)
         ASSERT_TRUE(vista.isNull());
         ventana.reset();
     }
+}
+
+namespace {
+
+// Another machine's copy of the vault, outside the data folder: the vault as
+// it is now plus one entry, under the master password or under its own.
+QString otraCopia(const QString& ruta, const QString& titulo, const std::optional<QString>& suClave = std::nullopt)
+{
+    const QString iconos = QStringLiteral("/iconos");
+    EXPECT_TRUE(QFile::copy(rutaDeDatos(QStringLiteral("principal.arcbd")), ruta));
+    BaseDeDatos copia(ruta);
+    copia.inicializar(iconos);
+    if (suClave) {
+        const QByteArray identificador = copia.cabecera()->identificador;
+        copia.cambiarCifrado(iconos, *suClave,
+                             reforzado::nuevas(*suClave, ParametrosArgon2{19456, 1, 1}, identificador));
+        claveMaestra = claveDePrueba; // that object took the process's password
+    }
+    copia.aplicarCambio(iconos, [&](std::vector<Elemento>& elementos) {
+        QSet<QString> enUso = BaseDeDatos::identificadoresEnUso(elementos);
+        Entrada nueva = BaseDeDatos::nuevaEntrada(enUso, iconos);
+        nueva.titulo = titulo;
+        elementos.push_back(Elemento::deEntrada(std::move(nueva)));
+    });
+    return ruta;
+}
+
+} // namespace
+
+TEST_F(MenuDeOpcionesTest, MergingAnotherCopyBringsItsEntriesInAndSaysWhatCame)
+{
+    struct Caso {
+        const char* nombre;
+        std::optional<QString> suClave;
+        QStringList respuestas; // the passwords typed for the copy, in turn
+        int preguntasDeClave;
+        QString aviso;
+        bool combinada;
+    };
+    const QString suya = QStringLiteral("la contraseña de la otra máquina");
+    const Caso casos[] = {
+        {"same master password",
+         std::nullopt,
+         {},
+         0,
+         QStringLiteral("1 entrada nueva, 0 modificadas, 0 eliminadas"),
+         true},
+        {"its own password", suya, {suya}, 1, QStringLiteral("1 entrada nueva, 0 modificadas, 0 eliminadas"), true},
+        {"a wrong password, then its own",
+         suya,
+         {QStringLiteral("otra cosa"), suya},
+         2,
+         QStringLiteral("1 entrada nueva, 0 modificadas, 0 eliminadas"),
+         true},
+        {"its password asked for and cancelled", suya, {QString()}, 1, QString(), false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        DirectorioTemporal propio;
+        abrir(elementoDeEntrada("AAAAAA", "Uno"), true);
+        const QString copia = otraCopia(propio.ruta(QStringLiteral("copia.arcbd")), QStringLiteral("Dos"),
+                                        caso.suClave);
+        int preguntasDeArchivo = 0;
+        int preguntasDeClave = 0;
+        MenuDeOpciones::Dialogos dialogos;
+        dialogos.archivoParaCombinar = [&](QWidget*) {
+            ++preguntasDeArchivo;
+            return copia;
+        };
+        dialogos.claveDeLaCopia = [&](QWidget*, const QString& nombre) {
+            EXPECT_EQ(nombre, QStringLiteral("copia.arcbd"));
+            return preguntasDeClave < caso.respuestas.size() ? caso.respuestas[preguntasDeClave++] : QString();
+        };
+        menu->setDialogos(dialogos);
+        QTest::mouseClick(menu, Qt::LeftButton);
+        material::PopupMenu* abierto = menuAbierto(*ventana);
+        ASSERT_NE(abierto, nullptr);
+        elegir(abierto, QStringLiteral("Combinar con otra copia…"));
+        if (caso.combinada) {
+            ASSERT_TRUE(esperarQue("the copy's entry listed", [&] {
+                auto* lista = listaDeInicio(*ventana);
+                return lista && lista->modelo()->rowCount() == 2;
+            }));
+            ASSERT_TRUE(esperarQue("the summary shown", [&] { return aviso() && aviso()->text() == caso.aviso; }));
+            BaseDeDatos enDisco(rutaDeDatos(QStringLiteral("principal.arcbd")));
+            enDisco.inicializar(QStringLiteral("/iconos"));
+            ASSERT_EQ(enDisco.elementos().size(), 2u);
+            EXPECT_EQ(enDisco.elementos()[1].titulo(), QStringLiteral("Dos"));
+        } else {
+            ASSERT_TRUE(esperarQue("the question answered", [&] { return preguntasDeClave == 1; }));
+            esperarReposo(*ventana);
+            EXPECT_EQ(listaDeInicio(*ventana)->modelo()->rowCount(), 1);
+        }
+        EXPECT_EQ(preguntasDeArchivo, 1);
+        EXPECT_EQ(preguntasDeClave, caso.preguntasDeClave);
+        // The copy is only read.
+        EXPECT_TRUE(QFile::exists(copia));
+        ventana.reset();
+    }
+}
+
+TEST_F(MenuDeOpcionesTest, AVaultInTheOriginalFormatOffersReinforcingInsteadOfMerging)
+{
+    abrir(elementoDeEntrada("AAAAAA", "Uno"));
+    int preguntas = 0;
+    MenuDeOpciones::Dialogos dialogos;
+    dialogos.archivoParaCombinar = [&](QWidget*) {
+        ++preguntas;
+        return QString();
+    };
+    menu->setDialogos(dialogos);
+    QTest::mouseClick(menu, Qt::LeftButton);
+    material::PopupMenu* abierto = menuAbierto(*ventana);
+    ASSERT_NE(abierto, nullptr);
+    elegir(abierto, QStringLiteral("Combinar con otra copia…"));
+    ASSERT_NE(aviso(), nullptr);
+    EXPECT_EQ(aviso()->text(),
+              QStringLiteral("Solo una bóveda reforzada se puede combinar con otra copia; no se combinó nada."));
+    EXPECT_EQ(preguntas, 0);
+    ASSERT_NE(aviso()->actionButton(), nullptr);
+    EXPECT_EQ(aviso()->actionButton()->text(), QStringLiteral("Reforzar"));
+    QTest::mouseClick(aviso()->actionButton(), Qt::LeftButton);
+    material::ModalBottomSheet* hoja = esperarHojaAbierta(*ventana);
+    ASSERT_NE(hoja, nullptr);
+    EXPECT_EQ(hoja->content()->accessibleName(), QStringLiteral("Reforzar cifrado"));
 }
