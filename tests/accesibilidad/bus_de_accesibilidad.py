@@ -256,6 +256,7 @@ def menu_de_opciones(app):
             ("Exportar…", "menu item"),
             ("Reforzar cifrado…", "menu item"),
             ("Cambiar contraseña maestra…", "menu item"),
+            ("Combinar con otra copia…", "menu item"),
         ],
     )
     elegido = buscar(menu, "Cambiar contraseña maestra…", "menu item")
