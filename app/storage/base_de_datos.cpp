@@ -75,10 +75,11 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Elim
 }
 
 // Texts of the working copy share their data with the originals until one is
-// changed, so most comparisons end at the first check.
+// changed, so most comparisons end at the first check. Texts read together
+// share one block, so it is the characters' address that tells, not the block.
 bool mismoTexto(const QString& a, const QString& b)
 {
-    return a.isSharedWith(b) || a == b;
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 
 bool mismosTextos(const Entrada& a, const Entrada& b)

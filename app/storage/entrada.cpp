@@ -25,10 +25,10 @@ Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJso
     entrada.grupo = json::leerTexto(mapa, "grupo");
     entrada.titulo = json::leerTexto(mapa, "titulo");
     entrada.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
-    entrada.clave = json::leerTexto(mapa, "clave");
+    entrada.clave = json::leerSecreto(mapa, "clave");
     entrada.correoElectronico = json::leerTexto(mapa, "correoElectronico");
     entrada.url = json::leerTexto(mapa, "url");
-    entrada.notas = json::leerTexto(mapa, "notas");
+    entrada.notas = json::leerSecreto(mapa, "notas");
     // Only the reinforced format knows times and history; the original one
     // ignores such members, as it ignores every member it does not know.
     if (!mapa.conservarOtros)
@@ -104,10 +104,10 @@ VersionDeEntrada VersionDeEntrada::fromJson(const MapaJson& mapa)
     version.grupo = json::leerTexto(mapa, "grupo");
     version.titulo = json::leerTexto(mapa, "titulo");
     version.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
-    version.clave = json::leerTexto(mapa, "clave");
+    version.clave = json::leerSecreto(mapa, "clave");
     version.correoElectronico = json::leerTexto(mapa, "correoElectronico");
     version.url = json::leerTexto(mapa, "url");
-    version.notas = json::leerTexto(mapa, "notas");
+    version.notas = json::leerSecreto(mapa, "notas");
     version.modificado = json::leerEnteroOpcional(mapa.objeto, "modificado");
     version.otrosMiembros = json::otrosMiembros(
         mapa.objeto,

@@ -88,7 +88,10 @@ QString nombreDeTipo(ondemand::value& valor)
     return QStringLiteral("Null");
 }
 
-QString leerTexto(const MapaJson& mapa, std::string_view clave)
+namespace {
+
+// The member's UTF-8, valid until the next string is read.
+std::string_view leerUtf8(const MapaJson& mapa, std::string_view clave)
 {
     auto valor = mapa.objeto.find_field_unordered(clave);
     std::string_view texto;
@@ -106,6 +109,19 @@ QString leerTexto(const MapaJson& mapa, std::string_view clave)
         exigirErrorDeTipo(codigo);
         fallarPorTipo(clave, "String", nombreDeTipo(valor));
     }
+    return texto;
+}
+
+} // namespace
+
+QString leerTexto(const MapaJson& mapa, std::string_view clave)
+{
+    return mapa.textos.bloques.texto(leerUtf8(mapa, clave));
+}
+
+QString leerSecreto(const MapaJson& mapa, std::string_view clave)
+{
+    const std::string_view texto = leerUtf8(mapa, clave);
     return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "storage/errores.h"
+#include "storage/textos_en_bloque.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,6 +33,9 @@ public:
     // The UTF-8 of a string whose token (quotes included) is that long;
     // valid until the next call.
     simdjson::error_code leer(ondemand::raw_json_string crudo, std::size_t longitudDelToken, std::string_view& texto);
+
+    // Where the records' texts are kept, a few blocks for the whole read.
+    TextosEnBloque bloques;
 
 private:
     const ondemand::parser& _parser;
@@ -110,8 +114,11 @@ QByteArray otrosMiembros(ondemand::object& objeto, std::initializer_list<std::st
 void anadirMiembro(QByteArray& otros, std::string_view clave, ondemand::value valor);
 
 // The member's string, or ErrorDeTipo when it is missing, null or of another
-// type. Unescaped through the map's TextosLeidos.
+// type. Unescaped through the map's TextosLeidos and kept in its blocks.
 QString leerTexto(const MapaJson& mapa, std::string_view clave);
+// The same for a password or a note, which gets storage of its own: it is
+// overwritten when its entry lets it go, whatever holds the texts beside it.
+QString leerSecreto(const MapaJson& mapa, std::string_view clave);
 
 // The member's integer; 0 when it is missing (a file written before the
 // member existed), ErrorDeTipo when it is null or of another type.

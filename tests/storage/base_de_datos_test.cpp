@@ -278,6 +278,22 @@ TEST_F(BaseDeDatosTest, SavingAppendsNewEntriesAndReplacesByIdentifier)
     EXPECT_EQ(releida.toJson(), base.toJson());
 }
 
+// The texts read from a file share a few blocks, so a title taken from
+// another entry is stored beside the old one: the save must still see the
+// change.
+TEST_F(BaseDeDatosTest, AnEditTakingAnotherEntrysTextIsSaved)
+{
+    BaseDeDatos base = leer(R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "primera") + ","
+                            + elementoDeEntrada("BBBBBB", "segunda") + "]}");
+    Entrada editada = base.elementos()[0].entrada->copia();
+    editada.titulo = base.elementos()[1].entrada->titulo;
+    base.guardarEntrada(rutaIconos, editada);
+
+    BaseDeDatos releida(rutaBoveda());
+    releida.inicializar(rutaIconos);
+    EXPECT_EQ(releida.elementos()[0].titulo(), QStringLiteral("segunda"));
+}
+
 TEST_F(BaseDeDatosTest, LoneSurrogateIsSavedAsReplacementCharacter)
 {
     BaseDeDatos base = leer(R"({"elementos":[]})");
