@@ -58,6 +58,9 @@ public:
     // "Esta bóveda es de una versión más nueva de Arcavo." for a reinforced
     // vault of a later format version.
     [[nodiscard]] std::optional<QString> desbloquear(const QString& clave);
+    // Before an unlock whose vault will only be read: the read is a little
+    // cheaper, and a save, if one came, would still merge what it finds.
+    void soloParaLeer() { _baseDeDatosActual.soloParaLeer(); }
     // The same without blocking the caller's thread: the key derivation of a
     // reinforced vault runs on a worker, and alTerminar gets the result here.
     void desbloquearSinEsperar(const QString& clave, std::function<void(std::optional<QString>)> alTerminar);

@@ -329,9 +329,33 @@ void comprobarCarpetaPropia(const QString& carpeta)
 #endif
 }
 
-#ifdef Q_OS_UNIX
+namespace {
+
+// At most maximo bytes from the start of the file (all when maximo < 0).
+QByteArray leerHasta(const QString& ruta, qsizetype holgura, Huella* huella, qint64 maximo, bool resumir = true);
+
+} // namespace
 
 QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
+{
+    return leerHasta(ruta, holgura, huella, -1);
+}
+
+QByteArray leerSinResumen(const QString& ruta, qsizetype holgura, Huella& huella)
+{
+    return leerHasta(ruta, holgura, &huella, -1, false);
+}
+
+QByteArray leerPrincipio(const QString& ruta, qint64 maximo)
+{
+    return leerHasta(ruta, 0, nullptr, maximo);
+}
+
+namespace {
+
+#ifdef Q_OS_UNIX
+
+QByteArray leerHasta(const QString& ruta, qsizetype holgura, Huella* huella, qint64 maximo, bool resumir)
 {
     // Not through a link, and without waiting on a pipe planted in the file's
     // place: only a regular file is read.
@@ -353,7 +377,7 @@ QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
         fallar(QStringLiteral("No se pudo leer el archivo"), ruta, errno);
     if (!S_ISREG(datos.st_mode))
         throw Error(QStringLiteral("No se pudo leer el archivo %1: no es un archivo normal").arg(ruta));
-    const qint64 tamano = datos.st_size;
+    const qint64 tamano = maximo < 0 ? qint64(datos.st_size) : std::min<qint64>(datos.st_size, maximo);
     QByteArray bytes;
     bytes.reserve(tamano + holgura);
     bytes.resize(tamano);
@@ -368,13 +392,13 @@ QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
         leidos += n;
     }
     if (huella)
-        *huella = Huella{tamano, nanosegundos(datos), resumenDe(bytes)};
+        *huella = Huella{tamano, nanosegundos(datos), resumir ? resumenDe(bytes) : QByteArray()};
     return bytes;
 }
 
 #else
 
-QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
+QByteArray leerHasta(const QString& ruta, qsizetype holgura, Huella* huella, qint64 maximo, bool resumir)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
@@ -384,18 +408,20 @@ QByteArray leer(const QString& ruta, qsizetype holgura, Huella* huella)
         throw Error(texto);
     }
     const qint64 modificacion = archivo.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() * 1000000;
-    const qint64 tamano = archivo.size();
+    const qint64 tamano = maximo < 0 ? archivo.size() : std::min<qint64>(archivo.size(), maximo);
     QByteArray bytes;
     bytes.reserve(tamano + holgura);
     bytes.resize(tamano);
     if (archivo.read(bytes.data(), tamano) != tamano)
         throw Error(QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, archivo.errorString()));
     if (huella)
-        *huella = Huella{tamano, modificacion, resumenDe(bytes)};
+        *huella = Huella{tamano, modificacion, resumir ? resumenDe(bytes) : QByteArray()};
     return bytes;
 }
 
 #endif
+
+} // namespace
 
 bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
 {

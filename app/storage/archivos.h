@@ -31,6 +31,11 @@ struct Huella {
 // room for holgura more bytes than the file holds (simdjson's padding). When
 // huella is given it receives the fingerprint of exactly the bytes read.
 QByteArray leer(const QString& ruta, qsizetype holgura = 0, Huella* huella = nullptr);
+// The same for a file that is only read: its fingerprint has no digest, so
+// cambiado counts any file with that size and time as changed.
+QByteArray leerSinResumen(const QString& ruta, qsizetype holgura, Huella& huella);
+// The first bytes of the file, at most maximo, with the same failures.
+QByteArray leerPrincipio(const QString& ruta, qint64 maximo);
 
 // Whether the file is no longer the one with that fingerprint: another size
 // or time is enough; with the same size and time the bytes' digest decides.

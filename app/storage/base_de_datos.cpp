@@ -37,10 +37,17 @@ QByteArray textoJsonValido(QByteArray plano)
     return plano;
 }
 
-std::vector<Elemento> leerElementos(ondemand::array& lista, const QString& rutaDeDirectorioDeIconos,
-                                    TextosLeidos& textos, bool conservarOtros)
+// No element that reads without error takes fewer bytes of JSON: a group
+// with empty identifier and title.
+constexpr std::size_t bytesDelMenorElemento = 72;
+
+std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDelTexto,
+                                    const QString& rutaDeDirectorioDeIconos, TextosLeidos& textos, bool conservarOtros)
 {
+    // Room for as many elements as the text could hold, so the list is never
+    // moved while it grows; the room no element takes is never touched.
     std::vector<Elemento> elementos;
+    elementos.reserve(bytesDelTexto / bytesDelMenorElemento);
     for (auto item : lista) {
         ondemand::object objeto = json::comoObjeto(item, "elementos");
         elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, textos, conservarOtros}));
@@ -112,7 +119,9 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
                                         const std::optional<reforzado::Claves>& dadas) const
 {
     Lectura lectura;
-    QByteArray bytes = archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
+    QByteArray bytes = _soloParaLeer
+        ? archivos::leerSinResumen(ruta, qsizetype(simdjson::SIMDJSON_PADDING), lectura.huella)
+        : archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
     QByteArray plano;
     std::optional<reforzado::Claves> claves;
     if (reforzado::esReforzado(bytes)) {
@@ -174,7 +183,8 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
             continue; // else skipped unread
         }
         ondemand::array lista = json::comoLista(campo.value(), "elementos");
-        lectura.elementos = leerElementos(lista, rutaDeDirectorioDeIconos, textos, conservarOtros);
+        lectura.elementos = leerElementos(lista, size_t(texto.size()), rutaDeDirectorioDeIconos, textos,
+                                          conservarOtros);
         hayElementos = true;
     }
     if (!hayElementos)
@@ -190,7 +200,9 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
 
 std::optional<reforzado::Claves> BaseDeDatos::clavesPara(const QString& ruta, const QString& clave)
 {
-    const QByteArray bytes = archivos::leer(ruta);
+    // The header is all that is needed; the vault itself is read after.
+    const QByteArray bytes = archivos::leerPrincipio(ruta,
+                                                     reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
     if (!reforzado::esReforzado(bytes))
         return std::nullopt;
     return reforzado::derivar(clave, reforzado::leerCabecera(bytes));

@@ -40,6 +40,10 @@ public:
     // file, JSON or type error otherwise; a failure leaves the vault unread
     // and unchanged.
     void inicializar(const QString& rutaDeDirectorioDeIconos);
+    // For a vault that is only read, such as a listing: its reads skip the
+    // digest that a save's check compares the file against, so a save would
+    // take the file as changed, read it again and merge.
+    void soloParaLeer() { _soloParaLeer = true; }
 
     // The keys of the vault file at that path for that password, derived
     // from its header when it is in the reinforced format; nothing for the
@@ -176,6 +180,7 @@ private:
     QString _ruta;
     std::vector<Elemento> _elementos;
     bool _inicializada = false;
+    bool _soloParaLeer = false;
     // What the file held when this object last read or wrote it.
     std::optional<archivos::Huella> _huella;
     // The keys of a reinforced vault; none for the original format.

@@ -3,6 +3,8 @@
 #include "cli/texto_visible.h"
 #include "storage/texto.h"
 
+#include <algorithm>
+
 namespace arcavo::cli {
 
 namespace {
@@ -12,9 +14,10 @@ namespace {
 // identifier is read from the vault file as it is, whoever wrote that file.
 QString enUnaLinea(QString texto)
 {
-    for (QChar& c : texto)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
+    const auto corte = [](QChar c) { return c == u'\t' || c == u'\n' || c == u'\r'; };
+    // Only a text that holds a break is copied to replace it.
+    if (std::any_of(texto.cbegin(), texto.cend(), corte))
+        std::replace_if(texto.begin(), texto.end(), corte, QLatin1Char(' '));
     return textoVisible(std::move(texto), false);
 }
 
@@ -22,7 +25,7 @@ QString enUnaLinea(QString texto)
 
 void listar(Contexto& contexto)
 {
-    const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
+    const std::vector<Elemento>& elementos = contexto.estadoParaLeer().baseDeDatosActual().elementos();
     QByteArray& salida = contexto.salida;
     salida.reserve(qsizetype(elementos.size()) * 64);
     for (std::size_t i = 0; i < elementos.size(); ++i)

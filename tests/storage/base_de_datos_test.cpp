@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace arcavo;
 using namespace arcavo::pruebas;
 
@@ -293,6 +298,38 @@ TEST_F(BaseDeDatosTest, AnEditTakingAnotherEntrysTextIsSaved)
     releida.inicializar(rutaIconos);
     EXPECT_EQ(releida.elementos()[0].titulo(), QStringLiteral("segunda"));
 }
+
+#ifdef Q_OS_UNIX
+// A vault opened only to be read keeps no digest of the file: should a save
+// come after all, a file of the same size and time that another program
+// wrote still counts as changed, and the save keeps what it holds.
+TEST_F(BaseDeDatosTest, AReadOnlyVaultStillSeesAnotherWriteOfTheSameSizeAndTime)
+{
+    escribirBoveda(rutaBoveda(), claveMaestra, R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "primera") + "]}");
+    BaseDeDatos base(rutaBoveda());
+    base.soloParaLeer();
+    base.inicializar(rutaIconos);
+    const QByteArray ruta = QFile::encodeName(rutaBoveda());
+    struct stat antes {};
+    ASSERT_EQ(::stat(ruta.constData(), &antes), 0);
+
+    escribirBoveda(rutaBoveda(), claveMaestra, R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "segunda") + "]}");
+    const timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ruta.constData(), tiempos, 0), 0);
+    struct stat despues {};
+    ASSERT_EQ(::stat(ruta.constData(), &despues), 0);
+    ASSERT_EQ(despues.st_size, antes.st_size);
+
+    EXPECT_TRUE(base.archivoCambiado());
+    Entrada nueva = entradaCon(base, QStringLiteral("nueva"));
+    base.guardarEntrada(rutaIconos, nueva);
+    BaseDeDatos releida(rutaBoveda());
+    releida.inicializar(rutaIconos);
+    ASSERT_EQ(releida.elementos().size(), 2u);
+    EXPECT_EQ(releida.elementos()[0].titulo(), QStringLiteral("segunda"));
+    EXPECT_EQ(releida.elementos()[1].titulo(), QStringLiteral("nueva"));
+}
+#endif
 
 TEST_F(BaseDeDatosTest, LoneSurrogateIsSavedAsReplacementCharacter)
 {
