@@ -1,13 +1,15 @@
-// The desktop views on a vault of 10,000 entries, on Qt's offscreen platform:
+// The desktop views on a vault of 10,000 entries (ARCAVO_BENCH_ENTRADAS sets
+// another number), on Qt's offscreen platform:
 // - Desbloquear: from Enter on the unlock view until the home view's list has
 //   painted its first frame (first iteration cold, then warm);
 // - Desplazar: scrolling the list from top to bottom one wheel step (three
 //   rows) at a time, each step painted at once; the slowest and mean step;
 // - MemoriaTrasDesbloquear: resident memory of this process after the first
-//   unlock and paint;
+//   unlock and paint, beside the size of the vault's plaintext;
 // - InicioDelPrograma: from starting the built program arcavo until it has
 //   drawn the first frame of its unlock view.
 #include "storage/clave_maestra.h"
+#include "views/crear_aplicacion.h"
 #include "views/inicial.h"
 #include "views/material/outlined_text_field.h"
 #include "views/pagina_inicial.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
 #include <QProcess>
 #include <QScrollBar>
@@ -41,7 +44,9 @@ using namespace arcavo;
 
 namespace {
 
-constexpr int entradas = 10000;
+const int entradas = qEnvironmentVariableIntValue("ARCAVO_BENCH_ENTRADAS") > 0
+    ? qEnvironmentVariableIntValue("ARCAVO_BENCH_ENTRADAS")
+    : 10000;
 const QString clave = QStringLiteral("una clave maestra de prueba");
 QString carpetaDeTrabajo;
 
@@ -119,6 +124,9 @@ void MemoriaTrasDesbloquear(benchmark::State& estado)
         desbloquear(*ventana);
         estado.counters["MiB_antes"] = antes;
         estado.counters["MiB_despues"] = memoriaResidenteMiB();
+        // The original format adds at most a block of padding to the text.
+        estado.counters["MiB_texto"] =
+            double(QFileInfo(carpetaDeTrabajo + QStringLiteral("/datos/principal.arcbd")).size()) / (1024.0 * 1024.0);
     }
 }
 
@@ -226,7 +234,8 @@ int main(int argc, char** argv)
     // The vault's made-up addresses are not fetched: no icon is cached, so
     // every entry ends with the key glyph, and the network is never used.
     arcavo::pruebas::desactivarDescargas();
-    QApplication aplicacion(argc, argv);
+    // As the program makes it, allocator settings included.
+    const std::unique_ptr<QApplication> aplicacion = crearAplicacion();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

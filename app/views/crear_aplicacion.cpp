@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace arcavo {
 
 namespace {
@@ -30,6 +34,14 @@ char* vector[] = {nombre, nullptr};
 
 std::unique_ptr<QApplication> crearAplicacion()
 {
+#ifdef __GLIBC__
+    // Buffers of a mebibyte or more (a vault's file and plaintext, the
+    // parser's index) get mappings of their own and go back to the system as
+    // soon as they are freed. Otherwise glibc raises this threshold after the
+    // first such free and keeps the next ones in the heap, resident and
+    // unused, after every unlock.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     // Standard error rather than the system journal (Linux) or the debugger
     // output (Windows), where Qt would send it when standard error is no
     // terminal.
