@@ -1,9 +1,7 @@
 // Merging other copies of the vault through the general state: the conflict
 // copies that sync services leave in the data folder, and a named file.
-#include "directorio_temporal.h"
-#include "state/estado_general.h"
+#include "estado_de_prueba.h"
 #include "storage/clave_maestra.h"
-#include "storage/derivacion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,43 +13,21 @@ using namespace arcavo::pruebas;
 
 namespace {
 
-const QString clave = QStringLiteral("contraseña maestra larga");
-const ParametrosArgon2 rapidos{19456, 1, 1};
-const QString rutaIconos = QStringLiteral("/iconos");
+const QString& clave = claveDePrueba;
+const ParametrosArgon2& rapidos = parametrosRapidos;
+const QString& rutaIconos = rutaDeIconosDePrueba;
 
-class CombinacionDeCopiasTest : public ::testing::Test {
+class CombinacionDeCopiasTest : public PruebaDeEstado {
 protected:
-    void SetUp() override { fijarParametrosNuevos(rapidos); }
-    void TearDown() override { fijarParametrosNuevos(std::nullopt); }
-
     QString datos(const QString& nombre) const { return dir.ruta(QStringLiteral("datos/") + nombre); }
-
-    static void agregar(EstadoGeneral& estado, const QString& titulo)
-    {
-        Entrada entrada = estado.nuevaEntrada();
-        entrada.titulo = titulo;
-        ASSERT_EQ(estado.guardarEntrada(entrada), std::nullopt);
-    }
-
-    static QStringList titulos(const EstadoGeneral& estado)
-    {
-        QStringList lista;
-        for (const Elemento& elemento : estado.baseDeDatosActual().elementos())
-            lista << elemento.titulo();
-        return lista;
-    }
 
     // Another machine's copy of the vault as it is now, with one change made
     // there to it.
     void copiaConCambio(const QString& nombre, const std::function<void(std::vector<Elemento>&)>& cambio)
     {
         ASSERT_TRUE(QFile::copy(datos(QStringLiteral("principal.arcbd")), datos(nombre)));
-        BaseDeDatos otra(datos(nombre));
-        otra.inicializar(rutaIconos);
-        otra.aplicarCambio(rutaIconos, cambio);
+        otroEscritorCambia(datos(nombre), cambio);
     }
-
-    DirectorioTemporal dir;
 };
 
 } // namespace
@@ -67,12 +43,7 @@ TEST_F(CombinacionDeCopiasTest, ConflictCopiesAreMergedAndKeptAsideUnlessTheyCan
     const QString nextcloud = QStringLiteral("principal (conflicted copy 2026-12-18 101010).arcbd");
     const QString dropbox = QStringLiteral("principal (Ana's conflicted copy 2026-12-18).arcbd");
     const QString ajena = QStringLiteral("principal.sync-conflict-20261218-111111-HIJKLMN.arcbd");
-    copiaConCambio(syncthing, [](std::vector<Elemento>& elementos) {
-        QSet<QString> enUso = BaseDeDatos::identificadoresEnUso(elementos);
-        Entrada nueva = BaseDeDatos::nuevaEntrada(enUso, rutaIconos);
-        nueva.titulo = QStringLiteral("Tienda");
-        elementos.push_back(Elemento::deEntrada(std::move(nueva)));
-    });
+    copiaConCambio(syncthing, agregarEntrada(QStringLiteral("Tienda")));
     copiaConCambio(nextcloud, [](std::vector<Elemento>& elementos) { elementos.pop_back(); });
     {
         // The same vault under the master password of before: left alone.

@@ -1,9 +1,7 @@
 // The general state following its vault file while it is open: another
 // writer (another program, a sync service) changed the file.
-#include "directorio_temporal.h"
-#include "state/estado_general.h"
+#include "estado_de_prueba.h"
 #include "storage/clave_maestra.h"
-#include "storage/derivacion.h"
 
 #include <QFile>
 
@@ -14,43 +12,17 @@ using namespace arcavo::pruebas;
 
 namespace {
 
-const QString clave = QStringLiteral("contraseña maestra larga");
-const ParametrosArgon2 rapidos{19456, 1, 1};
-const QString rutaIconos = QStringLiteral("/iconos");
+const QString& clave = claveDePrueba;
+const ParametrosArgon2& rapidos = parametrosRapidos;
+const QString& rutaIconos = rutaDeIconosDePrueba;
 
-class RelecturaTest : public ::testing::Test {
+class RelecturaTest : public PruebaDeEstado {
 protected:
-    void SetUp() override { fijarParametrosNuevos(rapidos); }
-    void TearDown() override { fijarParametrosNuevos(std::nullopt); }
-
     QString vault() const { return dir.ruta(QStringLiteral("datos/principal.arcbd")); }
 
-    static void agregar(EstadoGeneral& estado, const QString& titulo)
-    {
-        Entrada entrada = estado.nuevaEntrada();
-        entrada.titulo = titulo;
-        ASSERT_EQ(estado.guardarEntrada(entrada), std::nullopt);
-    }
-
-    static QStringList titulos(const EstadoGeneral& estado)
-    {
-        QStringList lista;
-        for (const Elemento& elemento : estado.baseDeDatosActual().elementos())
-            lista << elemento.titulo();
-        return lista;
-    }
-
-    // A second writer, as another program holding the same vault open.
     static void otroEscritorAgrega(const QString& ruta, const QString& titulo)
     {
-        BaseDeDatos otra(ruta);
-        otra.inicializar(rutaIconos);
-        otra.aplicarCambio(rutaIconos, [&](std::vector<Elemento>& elementos) {
-            QSet<QString> enUso = BaseDeDatos::identificadoresEnUso(elementos);
-            Entrada nueva = BaseDeDatos::nuevaEntrada(enUso, rutaIconos);
-            nueva.titulo = titulo;
-            elementos.push_back(Elemento::deEntrada(std::move(nueva)));
-        });
+        otroEscritorCambia(ruta, agregarEntrada(titulo));
     }
 
     static QByteArray bytes(const QString& ruta)
@@ -58,8 +30,6 @@ protected:
         QFile archivo(ruta);
         return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
     }
-
-    DirectorioTemporal dir;
 };
 
 } // namespace
