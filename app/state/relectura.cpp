@@ -1,6 +1,7 @@
 // The operations of the general state that follow the vault file when
 // another program or a sync service changed it while the vault is open.
 #include "state/estado_general.h"
+#include "storage/clave_maestra.h"
 
 #include <memory>
 
@@ -27,6 +28,9 @@ void EstadoGeneral::releerSinEsperar(std::function<void(std::optional<QString>)>
     // never touches the list the views show.
     auto leida = std::make_shared<BaseDeDatos>(_rutaDeBaseDeDatosPrincipal);
     leida->usarClaves(_baseDeDatosActual.copiaDeClaves());
+    // A lock meanwhile overwrites the process's master password; the worker
+    // reads with a copy of its own.
+    leida->usarClaveMaestraPropia(claveMaestra);
     auto leer = [leida, iconos = _rutaDeDirectorioDeIconos] {
         leida->inicializar(iconos);
         return true;

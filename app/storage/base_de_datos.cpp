@@ -101,6 +101,24 @@ bool mismosTextos(const Entrada& a, const Entrada& b)
 
 } // namespace
 
+BaseDeDatos::~BaseDeDatos()
+{
+    if (_clavePropia)
+        borrar(*_clavePropia);
+}
+
+void BaseDeDatos::usarClaveMaestraPropia(const QString& clave)
+{
+    if (_clavePropia)
+        borrar(*_clavePropia);
+    _clavePropia = copiaPropia(clave);
+}
+
+const QString& BaseDeDatos::_claveMaestra() const
+{
+    return _clavePropia ? *_clavePropia : claveMaestra;
+}
+
 void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
 {
     if (_inicializada)
@@ -133,12 +151,12 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
         else if (_claves && _claves->sirvenPara(cabecera))
             claves = _claves->copia();
         else
-            claves = reforzado::derivar(claveMaestra, cabecera);
+            claves = reforzado::derivar(_claveMaestra(), cabecera);
         plano = reforzado::abrir(*claves, bytes, qsizetype(simdjson::SIMDJSON_PADDING));
         claves->identificador = cabecera.identificador;
     } else {
         try {
-            plano = descifrarUtf8(claveMaestra, std::move(bytes));
+            plano = descifrarUtf8(_claveMaestra(), std::move(bytes));
         } catch (const ErrorDeRelleno&) {
             // A wrong key turns the last block into bytes that are not padding.
             throw ErrorDeClave(QStringLiteral("Contraseña no válida"));

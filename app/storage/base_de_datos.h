@@ -23,6 +23,9 @@ class BaseDeDatos {
 public:
     // A vault object for that file; the file is not touched.
     explicit BaseDeDatos(const QString& ruta) : _ruta(ruta) {}
+    ~BaseDeDatos();
+    BaseDeDatos(BaseDeDatos&&) = default;
+    BaseDeDatos& operator=(BaseDeDatos&&) = default;
 
     const QString& ruta() const { return _ruta; }
     const std::vector<Elemento>& elementos() const { return _elementos; }
@@ -50,6 +53,11 @@ public:
     // original format. The slow part of an unlock, safe on a worker thread.
     // Throws what inicializar throws for the header.
     static std::optional<reforzado::Claves> clavesPara(const QString& ruta, const QString& clave);
+
+    // A master password of this object's own, in place of claveMaestra: for
+    // a read on a worker thread, which a lock on the GUI thread must not
+    // overwrite under it. Overwritten when this object goes.
+    void usarClaveMaestraPropia(const QString& clave);
 
     // Keys derived ahead (clavesPara), for the next read or save.
     void usarClaves(std::optional<reforzado::Claves> claves) { _claves = std::move(claves); }
@@ -181,6 +189,8 @@ private:
     std::vector<Elemento> _elementos;
     bool _inicializada = false;
     bool _soloParaLeer = false;
+    std::optional<QString> _clavePropia;
+    const QString& _claveMaestra() const;
     // What the file held when this object last read or wrote it.
     std::optional<archivos::Huella> _huella;
     // The keys of a reinforced vault; none for the original format.

@@ -331,6 +331,19 @@ TEST_F(BaseDeDatosTest, AReadOnlyVaultStillSeesAnotherWriteOfTheSameSizeAndTime)
 }
 #endif
 
+// A read on a worker thread holds its own copy of the master password: the
+// process's, which a lock overwrites meanwhile, is not read.
+TEST_F(BaseDeDatosTest, AnObjectWithItsOwnMasterPasswordReadsAfterTheProcesssIsOverwritten)
+{
+    escribirBoveda(rutaBoveda(), claveMaestra, R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "primera") + "]}");
+    BaseDeDatos base(rutaBoveda());
+    base.usarClaveMaestraPropia(claveMaestra);
+    borrarClaveMaestra();
+    base.inicializar(rutaIconos);
+    ASSERT_EQ(base.elementos().size(), 1u);
+    EXPECT_EQ(base.elementos()[0].titulo(), QStringLiteral("primera"));
+}
+
 TEST_F(BaseDeDatosTest, LoneSurrogateIsSavedAsReplacementCharacter)
 {
     BaseDeDatos base = leer(R"({"elementos":[]})");
