@@ -1,7 +1,13 @@
 // Search on a vault of 100,000 entries:
-// - IndiceDeBusqueda: normalising the searched fields of every entry once
-//   (done at the first keystroke after the vault was read or changed);
+// - IndiceDeBusqueda: normalising the searched fields of every entry once,
+//   the work done off the keystrokes after each unlock;
 // - FiltrarIndice: one query over the built index, the pure matching;
+// - PrimeraTeclaTrasDesbloquear: the vault locked and unlocked through the
+//   home view, then, as a user's first key arrives a few hundred
+//   milliseconds later, "c" typed into the search field and the list painted;
+//   construccion_ms: from the unlock's end until the worker's index is ready;
+// - ConsultaNueva: the search field set from empty to a query every entry
+//   matches ("c", "cuenta de"), filtered and the list painted;
 // - TeclearEnLaBusqueda: the home view on Qt's offscreen platform, a query
 //   typed key by key into the search field and erased again, every keystroke
 //   filtered and the list painted at once; the slowest and mean keystroke.
@@ -66,9 +72,73 @@ void FiltrarIndice(benchmark::State& estado)
     estado.SetLabel(consulta.toStdString());
 }
 
+PaginaInicialInicializado* paginaAbierta()
+{
+    return qobject_cast<PaginaInicialInicializado*>(ventana->paginaInicial()->vistaActual());
+}
+
+// Through the unlock view, as the user does; back when the home view shows.
+void desbloquearEnLaVentana()
+{
+    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
+    desbloqueo->controladorClave()->setText(clave);
+    QTest::keyClick(desbloqueo->controladorClave()->editor(), Qt::Key_Return);
+    while (!paginaAbierta())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void PrimeraTeclaTrasDesbloquear(benchmark::State& estado)
+{
+    double construccion = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        estadoAbierto().bloquear();
+        QApplication::processEvents();
+        desbloquearEnLaVentana();
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!estadoAbierto().busquedaPreparada())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        construccion = std::max(construccion, reloj.nsecsElapsed() / 1e6);
+        // The user reads the list for a moment before the first key.
+        QTest::qWait(300);
+        auto* inicio = paginaAbierta();
+        auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+        QLineEdit* campo = inicio->barraDeBusqueda()->lineEdit();
+        campo->setFocus();
+        lista->repaint();
+        estado.ResumeTiming();
+        QTest::keyClick(campo, 'c');
+        lista->repaint();
+        estado.PauseTiming();
+        campo->clear();
+        estado.ResumeTiming();
+    }
+    estado.counters["construccion_max_ms"] = construccion;
+}
+
+void ConsultaNueva(benchmark::State& estado)
+{
+    auto* inicio = paginaAbierta();
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    QLineEdit* campo = inicio->barraDeBusqueda()->lineEdit();
+    const QString consultas[] = {QStringLiteral("c"), QStringLiteral("cuenta de")};
+    const QString& consulta = consultas[estado.range(0)];
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        campo->clear();
+        lista->repaint();
+        estado.ResumeTiming();
+        campo->setText(consulta);
+        lista->repaint();
+    }
+    campo->clear();
+    estado.SetLabel(consulta.toStdString());
+}
+
 void TeclearEnLaBusqueda(benchmark::State& estado)
 {
-    auto* inicio = qobject_cast<PaginaInicialInicializado*>(ventana->paginaInicial()->vistaActual());
+    auto* inicio = paginaAbierta();
     auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
     QLineEdit* campo = inicio->barraDeBusqueda()->lineEdit();
     campo->setFocus();
@@ -100,6 +170,8 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
 
 BENCHMARK(IndiceDeBusqueda_)->Name("IndiceDeBusqueda")->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(FiltrarIndice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrimeraTeclaTrasDesbloquear)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConsultaNueva)->DenseRange(0, 1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(TeclearEnLaBusqueda)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -123,10 +195,7 @@ int main(int argc, char** argv)
     ventana->resize(500, 720);
     ventana->show();
     (void)QTest::qWaitForWindowExposed(ventana.get());
-    auto* desbloqueo = qobject_cast<PaginaInicialInicializar*>(ventana->paginaInicial()->vistaActual());
-    desbloqueo->controladorClave()->setText(clave);
-    QTest::keyClick(desbloqueo->controladorClave()->editor(), Qt::Key_Return);
-    QApplication::processEvents();
+    desbloquearEnLaVentana();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -276,6 +276,8 @@ void EstadoGeneral::bloquear()
 {
     if (!_baseDeDatosActual.inicializada())
         return;
+    // The worker lets go of the records' texts before they are overwritten.
+    _indiceDeBusqueda.descartar();
     _baseDeDatosActual.cerrar();
     borrarClaveMaestra();
     anunciarCambio();
@@ -288,6 +290,10 @@ Entrada EstadoGeneral::nuevaEntrada() const
 
 void EstadoGeneral::anunciarCambio()
 {
+    if (_baseDeDatosActual.inicializada())
+        _indiceDeBusqueda.seguir(_baseDeDatosActual.elementos());
+    else
+        _indiceDeBusqueda.descartar();
     emit cambio();
 }
 
