@@ -5,7 +5,8 @@
 // - PrimeraTeclaTrasDesbloquear: the vault locked and unlocked through the
 //   home view, then, as a user's first key arrives a few hundred
 //   milliseconds later, "c" typed into the search field and the list painted;
-//   construccion_ms: from the unlock's end until the worker's index is ready;
+//   desbloqueo_ms: from the Return key until the home view shows;
+//   indice_listo_ms: from the Return key until the worker's index is ready;
 // - ConsultaNueva: the search field set from empty to a query every entry
 //   matches ("c", "cuenta de"), filtered and the list painted;
 // - TeclearEnLaBusqueda: the home view on Qt's offscreen platform, a query
@@ -89,17 +90,19 @@ void desbloquearEnLaVentana()
 
 void PrimeraTeclaTrasDesbloquear(benchmark::State& estado)
 {
-    double construccion = 0;
+    double desbloqueo = 0;
+    double listo = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         estadoAbierto().bloquear();
         QApplication::processEvents();
-        desbloquearEnLaVentana();
         QElapsedTimer reloj;
         reloj.start();
+        desbloquearEnLaVentana();
+        desbloqueo = std::max(desbloqueo, reloj.nsecsElapsed() / 1e6);
         while (!estadoAbierto().busquedaPreparada())
             QApplication::processEvents(QEventLoop::AllEvents, 1);
-        construccion = std::max(construccion, reloj.nsecsElapsed() / 1e6);
+        listo = std::max(listo, reloj.nsecsElapsed() / 1e6);
         // The user reads the list for a moment before the first key.
         QTest::qWait(300);
         auto* inicio = paginaAbierta();
@@ -114,7 +117,8 @@ void PrimeraTeclaTrasDesbloquear(benchmark::State& estado)
         campo->clear();
         estado.ResumeTiming();
     }
-    estado.counters["construccion_max_ms"] = construccion;
+    estado.counters["desbloqueo_max_ms"] = desbloqueo;
+    estado.counters["indice_listo_max_ms"] = listo;
 }
 
 void ConsultaNueva(benchmark::State& estado)
@@ -152,6 +156,8 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
         tecla();
         lista->repaint();
         const double s = reloj.nsecsElapsed() / 1e9;
+        if (qEnvironmentVariableIsSet("ARCAVO_BENCH_TECLAS"))
+            fprintf(stderr, "%-16s %.2f ms\n", qPrintable(campo->text()), s * 1e3);
         maximo = std::max(maximo, s);
         total += s;
         ++teclas;

@@ -288,6 +288,16 @@ Entrada EstadoGeneral::nuevaEntrada() const
     return _baseDeDatosActual.nuevaEntrada(_rutaDeDirectorioDeIconos);
 }
 
+const std::vector<int>& EstadoGeneral::buscar(const QString& consulta)
+{
+    // A list read without an announcement is followed now rather than
+    // answered from another list's index.
+    const auto& elementos = _baseDeDatosActual.elementos();
+    if (_indiceDeBusqueda.seguidos() != int(elementos.size()))
+        _indiceDeBusqueda.seguir(elementos);
+    return _indiceDeBusqueda.filtrar(consulta);
+}
+
 void EstadoGeneral::anunciarCambio()
 {
     if (_baseDeDatosActual.inicializada())

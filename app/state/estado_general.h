@@ -185,7 +185,7 @@ public:
     // ascending; every position for a query without words. The index is
     // built on a worker after each unlock and each change; a query that
     // comes before it is ready waits for it.
-    const std::vector<int>& buscar(const QString& consulta) { return _indiceDeBusqueda.filtrar(consulta); }
+    const std::vector<int>& buscar(const QString& consulta);
     // Whether that index is ready, so that a query costs only the matching.
     bool busquedaPreparada() const { return _indiceDeBusqueda.preparado(); }
 

@@ -29,6 +29,7 @@ void IndiceEnSegundoPlano::seguir(const std::vector<Elemento>& elementos)
     QThread* hilo = QThread::create(std::move(trabajo));
     construccion->hilo = hilo;
     _enCurso = construccion;
+    _seguidos = int(elementos.size());
     connect(hilo, &QThread::finished, this, [this, construccion] {
         if (_enCurso == construccion)
             recoger(construccion);
@@ -75,6 +76,7 @@ void IndiceEnSegundoPlano::descartar()
     if (_listo)
         _listo->invalidar();
     _listo.reset();
+    _seguidos = -1;
 }
 
 const std::vector<int>& IndiceEnSegundoPlano::filtrar(const QString& consulta)

@@ -32,6 +32,8 @@ public:
     // overwrite the records.
     void descartar();
 
+    // How many elements the last seguir took; -1 when none is followed.
+    int seguidos() const { return _seguidos; }
     // Whether the index of the last elements followed is ready.
     bool preparado() const { return !_enCurso && _listo; }
 
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<IndiceDeBusqueda> _listo;
     std::shared_ptr<Construccion> _enCurso;
     std::vector<int> _ninguno;
+    int _seguidos = -1;
 };
 
 } // namespace arcavo

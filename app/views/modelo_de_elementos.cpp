@@ -78,6 +78,13 @@ int ModeloDeElementos::rowCount(const QModelIndex& padre) const
     return padre.isValid() ? 0 : int(_posiciones.size());
 }
 
+QModelIndex ModeloDeElementos::index(int fila, int columna, const QModelIndex& padre) const
+{
+    if (padre.isValid() || columna != 0 || fila < 0 || fila >= int(_posiciones.size()))
+        return {};
+    return createIndex(fila, columna);
+}
+
 int ModeloDeElementos::indiceDeElemento(int fila) const
 {
     if (fila < 0 || fila >= int(_posiciones.size()))

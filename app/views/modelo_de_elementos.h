@@ -22,6 +22,9 @@ public:
     explicit ModeloDeElementos(EstadoGeneral& estado, QObject* padre = nullptr);
 
     int rowCount(const QModelIndex& padre = QModelIndex()) const override;
+    // The list asks for every row's index at each layout: this one makes no
+    // virtual calls.
+    QModelIndex index(int fila, int columna = 0, const QModelIndex& padre = QModelIndex()) const override;
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
     const Elemento* elemento(int fila) const;
