@@ -37,6 +37,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
+
 using namespace arcavo;
 
 namespace {
@@ -61,7 +64,8 @@ void FiltrarIndice(benchmark::State& estado)
 {
     IndiceDeBusqueda indice;
     indice.construir(estadoAbierto().baseDeDatosActual().elementos());
-    const QString consultas[] = {QStringLiteral("c"), QStringLiteral("cuenta de"), QStringLiteral("zzzz")};
+    const QString consultas[] = {QStringLiteral("c"), QStringLiteral("cuenta de"), QStringLiteral("zzzz"),
+                                 QStringLiteral("w"), QStringLiteral("www.ab corre")};
     const QString& consulta = consultas[estado.range(0)];
     for (auto _ : estado) {
         // From the full list each time: no narrowing from the last query.
@@ -148,17 +152,22 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
     campo->setFocus();
     const QString texto = QStringLiteral("www.ab correo");
     double maximo = 0;
+    double maximoDeCpu = 0;
     double total = 0;
     long teclas = 0;
     auto medir = [&](const std::function<void()>& tecla) {
         QElapsedTimer reloj;
         reloj.start();
+        const std::clock_t cpu = std::clock();
         tecla();
         lista->repaint();
         const double s = reloj.nsecsElapsed() / 1e9;
+        // On a shared machine the wall time also holds waits for a core.
+        const double sDeCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
         if (qEnvironmentVariableIsSet("ARCAVO_BENCH_TECLAS"))
-            fprintf(stderr, "%-16s %.2f ms\n", qPrintable(campo->text()), s * 1e3);
+            std::fprintf(stderr, "%-16s %.2f ms (CPU %.2f ms)\n", qPrintable(campo->text()), s * 1e3, sDeCpu * 1e3);
         maximo = std::max(maximo, s);
+        maximoDeCpu = std::max(maximoDeCpu, sDeCpu);
         total += s;
         ++teclas;
     };
@@ -169,13 +178,14 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
             medir([&] { QTest::keyClick(campo, Qt::Key_Backspace); });
     }
     estado.counters["tecla_max_ms"] = maximo * 1e3;
+    estado.counters["tecla_max_cpu_ms"] = maximoDeCpu * 1e3;
     estado.counters["tecla_media_ms"] = total / double(teclas) * 1e3;
 }
 
 } // namespace
 
 BENCHMARK(IndiceDeBusqueda_)->Name("IndiceDeBusqueda")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(FiltrarIndice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(FiltrarIndice)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimeraTeclaTrasDesbloquear)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConsultaNueva)->DenseRange(0, 1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(TeclearEnLaBusqueda)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -202,6 +212,9 @@ int main(int argc, char** argv)
     ventana->show();
     (void)QTest::qWaitForWindowExposed(ventana.get());
     desbloquearEnLaVentana();
+    // As a user's keys come: after the index was built off the keystrokes.
+    while (!estadoAbierto().busquedaPreparada())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -120,17 +120,22 @@ void ModeloDeElementos::filtrar(const QString& consulta)
     const bool todas = palabrasDeConsulta(consulta).isEmpty();
     if (todas && _consulta.isEmpty())
         return;
-    // A new query shows another list altogether: a reset says so. The view
-    // lays rows out by one height and paints only those on screen, so the
-    // reset costs no work per row.
-    beginResetModel();
-    _consulta = todas ? QString() : consulta;
+    std::vector<int> posiciones;
     if (todas) {
-        _posiciones.resize(_identificadoresDeLaBoveda.size());
-        std::iota(_posiciones.begin(), _posiciones.end(), 0);
+        posiciones.resize(_identificadoresDeLaBoveda.size());
+        std::iota(posiciones.begin(), posiciones.end(), 0);
     } else {
-        _posiciones = _estado.buscar(consulta);
+        posiciones = _estado.buscar(consulta);
     }
+    _consulta = todas ? QString() : consulta;
+    // A query that every shown element still matches shows the same rows:
+    // nothing to lay out again, and the scroll position stays.
+    if (posiciones == _posiciones)
+        return;
+    // A new query shows another list altogether: a reset says so. The view
+    // lays rows out by one height and paints only those on screen.
+    beginResetModel();
+    _posiciones = std::move(posiciones);
     endResetModel();
 }
 
