@@ -1,6 +1,8 @@
 // Search on a vault of 100,000 entries:
 // - IndiceDeBusqueda: normalising the searched fields of every entry once,
 //   the work done off the keystrokes after each unlock;
+// - ActualizarIndice: the index after one entry was edited, built from the
+//   last one: only that entry is normalised again;
 // - FiltrarIndice: one query over the built index, the pure matching;
 // - PrimeraTeclaTrasDesbloquear: the vault locked and unlocked through the
 //   home view, then, as a user's first key arrives a few hundred
@@ -39,6 +41,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 using namespace arcavo;
 
@@ -58,6 +61,25 @@ void IndiceDeBusqueda_(benchmark::State& estado)
     IndiceDeBusqueda indice;
     for (auto _ : estado)
         indice.construir(estadoAbierto().baseDeDatosActual().elementos());
+}
+
+void ActualizarIndice(benchmark::State& estado)
+{
+    // One entry's title edited: the worker's index after a saved edit.
+    IndiceDeBusqueda anterior;
+    anterior.construir(estadoAbierto().baseDeDatosActual().elementos());
+    TextosBuscables editados = TextosBuscables::de(estadoAbierto().baseDeDatosActual().elementos());
+    editados.campos[size_t(entradas / 2 * TextosBuscables::camposPorElemento)] = QStringLiteral("Otro título");
+    std::optional<IndiceDeBusqueda> indice;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        indice.reset();
+        indice.emplace();
+        TextosBuscables textos = editados;
+        estado.ResumeTiming();
+        indice->construir(std::move(textos), &anterior);
+        benchmark::DoNotOptimize(indice->normalizados());
+    }
 }
 
 void FiltrarIndice(benchmark::State& estado)
@@ -185,6 +207,7 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
 } // namespace
 
 BENCHMARK(IndiceDeBusqueda_)->Name("IndiceDeBusqueda")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ActualizarIndice)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(FiltrarIndice)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimeraTeclaTrasDesbloquear)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConsultaNueva)->DenseRange(0, 1)->Iterations(20)->Unit(benchmark::kMillisecond);

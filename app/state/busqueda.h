@@ -43,6 +43,12 @@ struct TextosBuscables {
 // arguments, so it may run on a worker.
 class IndiceDeBusqueda {
 public:
+    IndiceDeBusqueda() = default;
+    // The normalised texts are vault plaintext: overwritten when freed.
+    ~IndiceDeBusqueda() { invalidar(); }
+    IndiceDeBusqueda(const IndiceDeBusqueda&) = delete;
+    IndiceDeBusqueda& operator=(const IndiceDeBusqueda&) = delete;
+
     // Normalises the searched fields of the elements, in order.
     void construir(const std::vector<Elemento>& elementos);
     // The same from texts taken before. The elements whose fields are

@@ -300,7 +300,7 @@ const std::vector<int>& EstadoGeneral::buscar(const QString& consulta)
 
 void EstadoGeneral::anunciarCambio()
 {
-    if (_baseDeDatosActual.inicializada())
+    if (_indexarEnSegundoPlano && _baseDeDatosActual.inicializada())
         _indiceDeBusqueda.seguir(_baseDeDatosActual.elementos());
     else
         _indiceDeBusqueda.descartar();

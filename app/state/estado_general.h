@@ -182,10 +182,14 @@ public:
     static QString mensajeDeOtraClave();
 
     // The positions in the open vault of the elements that match the query,
-    // ascending; every position for a query without words. The index is
-    // built on a worker after each unlock and each change; a query that
-    // comes before it is ready waits for it.
+    // ascending; every position for a query without words. With
+    // indexarEnSegundoPlano, the index is built on a worker after each
+    // unlock and each change; a query that comes before it is ready waits
+    // for it. Otherwise the first query after a change builds it.
     const std::vector<int>& buscar(const QString& consulta);
+    // Has the search index built ahead: the home view searches at every
+    // key, the command line at most once and never pays for it.
+    void indexarEnSegundoPlano() { _indexarEnSegundoPlano = true; }
     // Whether that index is ready, so that a query costs only the matching.
     bool busquedaPreparada() const { return _indiceDeBusqueda.preparado(); }
 
@@ -251,6 +255,7 @@ private:
     Configuracion _configuracion;
     BaseDeDatos _baseDeDatosActual;
     IndiceEnSegundoPlano _indiceDeBusqueda;
+    bool _indexarEnSegundoPlano = false;
 };
 
 } // namespace arcavo

@@ -438,9 +438,12 @@ TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
     EXPECT_EQ(titulos(estado), QStringList{"uno"});
 }
 
-TEST_F(EstadoGeneralTest, SearchFollowsEveryChangeAndALockMidBuild)
+namespace {
+
+// Searches after each kind of change, and after a lock that may come while
+// the index of the last change is being built.
+void comprobarQueLaBusquedaSigueLosCambios(EstadoGeneral& estado)
 {
-    EstadoGeneral estado;
     ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
     for (const char* titulo : {"Uno", "Dos", "Tres"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
@@ -461,14 +464,29 @@ TEST_F(EstadoGeneralTest, SearchFollowsEveryChangeAndALockMidBuild)
     EXPECT_EQ(buscar("tres"), std::vector<int>{2});
     EXPECT_EQ(buscar(""), (std::vector<int>{0, 1, 2}));
 
-    // Locked while the index of the last change is being built: the search
-    // finds nothing in a locked vault, and everything again once unlocked.
+    // The search finds nothing in a locked vault, and everything again once
+    // unlocked.
     ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("Cuatro"))), std::nullopt);
     estado.bloquear();
     EXPECT_EQ(buscar("tres"), std::vector<int>{});
     ASSERT_EQ(estado.desbloquear(QStringLiteral("una clave larga")), std::nullopt);
     EXPECT_EQ(buscar("cuatro"), std::vector<int>{3});
     EXPECT_EQ(buscar("uno"), std::vector<int>{0});
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, SearchIndexedOnAWorkerFollowsEveryChangeAndALockMidBuild)
+{
+    EstadoGeneral estado;
+    estado.indexarEnSegundoPlano();
+    comprobarQueLaBusquedaSigueLosCambios(estado);
+}
+
+TEST_F(EstadoGeneralTest, SearchIndexedAtTheFirstQueryFollowsEveryChange)
+{
+    EstadoGeneral estado;
+    comprobarQueLaBusquedaSigueLosCambios(estado);
 }
 
 #ifdef Q_OS_UNIX
