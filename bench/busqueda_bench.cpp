@@ -1,6 +1,8 @@
 // Search on a vault of 100,000 entries:
 // - IndiceDeBusqueda: normalising the searched fields of every entry once,
 //   the work done off the keystrokes after each unlock;
+// - TomarTextos: what the UI thread does before the worker builds: take the
+//   searched texts, shared with the records;
 // - ActualizarIndice: the index after one entry was edited, built from the
 //   last one: only that entry is normalised again;
 // - FiltrarIndice: one query over the built index, the pure matching;
@@ -61,6 +63,12 @@ void IndiceDeBusqueda_(benchmark::State& estado)
     IndiceDeBusqueda indice;
     for (auto _ : estado)
         indice.construir(estadoAbierto().baseDeDatosActual().elementos());
+}
+
+void TomarTextos(benchmark::State& estado)
+{
+    for (auto _ : estado)
+        benchmark::DoNotOptimize(TextosBuscables::de(estadoAbierto().baseDeDatosActual().elementos()));
 }
 
 void ActualizarIndice(benchmark::State& estado)
@@ -207,6 +215,7 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
 } // namespace
 
 BENCHMARK(IndiceDeBusqueda_)->Name("IndiceDeBusqueda")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(TomarTextos)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(ActualizarIndice)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(FiltrarIndice)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrimeraTeclaTrasDesbloquear)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -192,11 +192,18 @@ bool IndiceDeBusqueda::construir(TextosBuscables textos, const IndiceDeBusqueda*
         reservarBorrando(nuevos, qsizetype(n) * 96);
     // Elements are looked up by title where the order does not line up.
     QMultiHash<QString, int> porTitulo;
+    const auto mismos = [&](int i, int j) { return i < n && j < m && mismosCampos(i, *anterior, j); };
     const auto reutilizable = [&](int i, int siguiente) {
         if (!anterior)
             return -1;
-        if (siguiente < m && mismosCampos(i, *anterior, siguiente))
+        if (mismos(i, siguiente))
             return siguiente;
+        // One element removed; or one edited or inserted, which has no
+        // match to look up.
+        if (mismos(i, siguiente + 1))
+            return siguiente + 1;
+        if (mismos(i + 1, siguiente + 1) || mismos(i + 1, siguiente))
+            return -1;
         if (porTitulo.isEmpty())
             for (int j = 0; j < m; ++j)
                 porTitulo.insert(anterior->_textos.campos[size_t(j * TextosBuscables::camposPorElemento)], j);
