@@ -22,6 +22,7 @@
 #include "views/inicial.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/search_bar.h"
+#include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_inicializado.h"
@@ -195,7 +196,8 @@ void TeclearEnLaBusqueda(benchmark::State& estado)
         // On a shared machine the wall time also holds waits for a core.
         const double sDeCpu = double(std::clock() - cpu) / CLOCKS_PER_SEC;
         if (qEnvironmentVariableIsSet("ARCAVO_BENCH_TECLAS"))
-            std::fprintf(stderr, "%-16s %.2f ms (CPU %.2f ms)\n", qPrintable(campo->text()), s * 1e3, sDeCpu * 1e3);
+            std::fprintf(stderr, "%-16s %6d rows %.2f ms (CPU %.2f ms)\n", qPrintable(campo->text()),
+                         lista->modelo()->rowCount(), s * 1e3, sDeCpu * 1e3);
         maximo = std::max(maximo, s);
         maximoDeCpu = std::max(maximoDeCpu, sDeCpu);
         total += s;

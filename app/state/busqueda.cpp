@@ -268,6 +268,7 @@ void IndiceDeBusqueda::invalidar()
     _hayResultado = false;
     _resultado.clear();
     _consultaAnterior.clear();
+    _recientes.clear();
 }
 
 QByteArrayView IndiceDeBusqueda::texto(int i) const
@@ -314,9 +315,15 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     // Each word of the previous query is a prefix of a word of this one (or
     // the same word), so only its matches can match this one.
     const bool estrecha = _hayResultado && !_consultaAnterior.isEmpty() && normalizada.startsWith(_consultaAnterior);
+    const auto reciente = std::find_if(_recientes.begin(), _recientes.end(),
+                                       [&](const auto& consulta) { return consulta.first == normalizada; });
     if (palabras.isEmpty()) {
+        // An emptied field ends what was being typed.
+        _recientes.clear();
         _resultado.resize(size_t(elementos()));
         std::iota(_resultado.begin(), _resultado.end(), 0);
+    } else if (reciente != _recientes.end()) {
+        _resultado = reciente->second;
     } else if (estrecha) {
         // In place: the matches that stay keep their order.
         const auto sale = [&](int i) {
@@ -335,6 +342,12 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     }
     _consultaAnterior = normalizada;
     _hayResultado = true;
+    if (!palabras.isEmpty() && reciente == _recientes.end()) {
+        constexpr size_t guardadas = 16;
+        if (_recientes.size() == guardadas)
+            _recientes.erase(_recientes.begin());
+        _recientes.emplace_back(normalizada, _resultado);
+    }
     return _resultado;
 }
 

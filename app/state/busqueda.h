@@ -85,6 +85,9 @@ private:
     QString _consultaAnterior;
     std::vector<int> _resultado;
     bool _hayResultado = false;
+    // The matches of the last queries since the field was empty, newest
+    // last: a key that erases goes back to a query typed a moment ago.
+    std::vector<std::pair<QString, std::vector<int>>> _recientes;
 };
 
 } // namespace arcavo

@@ -120,13 +120,9 @@ void ModeloDeElementos::filtrar(const QString& consulta)
     const bool todas = palabrasDeConsulta(consulta).isEmpty();
     if (todas && _consulta.isEmpty())
         return;
-    std::vector<int> posiciones;
-    if (todas) {
-        posiciones.resize(_identificadoresDeLaBoveda.size());
-        std::iota(posiciones.begin(), posiciones.end(), 0);
-    } else {
-        posiciones = _estado.buscar(consulta);
-    }
+    // The empty query too goes to the index, which then forgets what was
+    // typed before.
+    std::vector<int> posiciones = _estado.buscar(consulta);
     _consulta = todas ? QString() : consulta;
     // A query that every shown element still matches shows the same rows:
     // nothing to lay out again, and the scroll position stays.
