@@ -1,7 +1,9 @@
 #include "state/busqueda.h"
 
+#include "storage/borrado.h"
 #include "storage/elemento.h"
 
+#include <QMultiHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -39,32 +41,56 @@ QString textoBuscable(const Elemento& elemento)
     return normalizarParaBusqueda(elemento.titulo());
 }
 
+// Room for `mas` more bytes; growth overwrites the block it leaves, which
+// held vault plaintext.
+void reservarMas(QByteArray& destino, qsizetype mas)
+{
+    if (destino.size() + mas > destino.capacity())
+        reservarBorrando(destino, std::max(destino.size() + mas, destino.capacity() * 2));
+}
+
 // Appends the normalised text as UTF-8; plain ASCII, the common case, is
 // lowered byte by byte without a temporary.
 void anexarNormalizado(QByteArray& destino, const QString& texto)
 {
     const bool ascii = std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (!ascii) {
-        destino += normalizarParaBusqueda(texto).toUtf8();
+        QByteArray normalizado = normalizarParaBusqueda(texto).toUtf8();
+        reservarMas(destino, normalizado.size());
+        destino += normalizado;
+        borrar(normalizado);
         return;
     }
+    reservarMas(destino, texto.size());
+    const qsizetype desde = destino.size();
+    destino.resize(desde + texto.size());
+    char* escrito = destino.data() + desde;
     for (QChar c : texto) {
         const char b = char(c.unicode());
-        destino += (b >= 'A' && b <= 'Z') ? char(b + ('a' - 'A')) : b;
+        *escrito++ = (b >= 'A' && b <= 'Z') ? char(b + ('a' - 'A')) : b;
     }
 }
 
-void anexarBuscable(QByteArray& destino, const Elemento& elemento)
+// Whether the text holds the word. Its first byte is found with memchr and
+// the rest compared: on the short text of one element this costs less than
+// setting up memmem.
+bool contiene(QByteArrayView texto, const QByteArray& palabra)
 {
-    if (!elemento.entrada) {
-        anexarNormalizado(destino, elemento.titulo());
-        return;
+    const qsizetype largo = palabra.size();
+    if (largo > texto.size())
+        return false;
+    const char* desde = texto.data();
+    const char* const ultimo = texto.data() + texto.size() - largo + 1;
+    const char primero = palabra.front();
+    while (desde < ultimo) {
+        desde = static_cast<const char*>(std::memchr(desde, primero, size_t(ultimo - desde)));
+        if (!desde)
+            return false;
+        if (std::memcmp(desde + 1, palabra.constData() + 1, size_t(largo - 1)) == 0)
+            return true;
+        ++desde;
     }
-    const Entrada& e = *elemento.entrada;
-    for (const QString* campo : {&e.titulo, &e.nombreDeUsuario, &e.url, &e.correoElectronico}) {
-        anexarNormalizado(destino, *campo);
-        destino += '\n';
-    }
+    return false;
 }
 
 bool contieneTodas(const QString& texto, const QStringList& palabras)
@@ -96,7 +122,8 @@ QString normalizarParaBusqueda(const QString& texto)
 
 QStringList palabrasDeConsulta(const QString& consulta)
 {
-    return normalizarParaBusqueda(consulta).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return normalizarParaBusqueda(consulta).split(blancos, Qt::SkipEmptyParts);
 }
 
 bool coincide(const Elemento& elemento, const QStringList& palabras)
@@ -104,31 +131,144 @@ bool coincide(const Elemento& elemento, const QStringList& palabras)
     return contieneTodas(textoBuscable(elemento), palabras);
 }
 
+TextosBuscables TextosBuscables::de(const std::vector<Elemento>& elementos)
+{
+    TextosBuscables textos;
+    textos.campos.reserve(elementos.size() * camposPorElemento);
+    for (const Elemento& elemento : elementos) {
+        if (elemento.entrada) {
+            const Entrada& e = *elemento.entrada;
+            textos.campos.insert(textos.campos.end(), {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico});
+        } else {
+            textos.campos.insert(textos.campos.end(), {elemento.titulo(), QString(), QString(), QString()});
+        }
+    }
+    return textos;
+}
+
 void IndiceDeBusqueda::construir(const std::vector<Elemento>& elementos)
 {
-    // One text for the whole vault, every element's fields followed by a line
-    // break: a word is searched in one pass over contiguous memory, and its
-    // hits are mapped back to elements by their starting offsets.
-    _todo.clear();
-    _todo.reserve(qsizetype(elementos.size()) * 96);
-    _inicios.clear();
-    _inicios.reserve(elementos.size() + 1);
-    for (const Elemento& elemento : elementos) {
-        _inicios.push_back(_todo.size());
-        anexarBuscable(_todo, elemento);
-        _todo += '\n';
+    construir(TextosBuscables::de(elementos));
+}
+
+bool IndiceDeBusqueda::mismosCampos(int i, const IndiceDeBusqueda& anterior, int j) const
+{
+    constexpr int n = TextosBuscables::camposPorElemento;
+    for (int campo = 0; campo < n; ++campo) {
+        const QString& a = _textos.campos[size_t(i * n + campo)];
+        const QString& b = anterior._textos.campos[size_t(j * n + campo)];
+        if (a.size() != b.size())
+            return false;
+        // Unchanged records share their texts with the last index.
+        if (a.isEmpty() || a.constData() == b.constData())
+            continue;
+        if (a != b)
+            return false;
     }
-    _inicios.push_back(_todo.size());
+    return true;
+}
+
+bool IndiceDeBusqueda::construir(TextosBuscables textos, const IndiceDeBusqueda* anterior,
+                                 const std::atomic<bool>* cancelar)
+{
+    invalidar();
+    _textos = std::move(textos);
+    if (anterior && !anterior->construido())
+        anterior = nullptr;
+    const int n = _textos.elementos();
+    const int m = anterior ? anterior->elementos() : 0;
+    // Each element's normalised text: a piece of the last index, or of the
+    // texts normalised now.
+    struct Pieza {
+        bool nueva;
+        qsizetype inicio;
+        qsizetype fin;
+    };
+    std::vector<Pieza> piezas;
+    piezas.reserve(size_t(n));
+    QByteArray nuevos;
+    BorrarAlSalir borrarNuevos(nuevos);
+    if (!anterior)
+        reservarBorrando(nuevos, qsizetype(n) * 96);
+    // Elements are looked up by title where the order does not line up.
+    QMultiHash<QString, int> porTitulo;
+    const auto mismos = [&](int i, int j) { return i < n && j < m && mismosCampos(i, *anterior, j); };
+    const auto reutilizable = [&](int i, int siguiente) {
+        if (!anterior)
+            return -1;
+        if (mismos(i, siguiente))
+            return siguiente;
+        // One element removed; or one edited or inserted, which has no
+        // match to look up.
+        if (mismos(i, siguiente + 1))
+            return siguiente + 1;
+        if (mismos(i + 1, siguiente + 1) || mismos(i + 1, siguiente))
+            return -1;
+        if (porTitulo.isEmpty())
+            for (int j = 0; j < m; ++j)
+                porTitulo.insert(anterior->_textos.campos[size_t(j * TextosBuscables::camposPorElemento)], j);
+        const QString& titulo = _textos.campos[size_t(i * TextosBuscables::camposPorElemento)];
+        for (auto j = porTitulo.constFind(titulo); j != porTitulo.cend() && j.key() == titulo; ++j)
+            if (mismosCampos(i, *anterior, j.value()))
+                return j.value();
+        return -1;
+    };
+    int siguiente = 0;
+    _normalizados = 0;
+    for (int i = 0; i < n; ++i) {
+        if (cancelar && i % 1024 == 0 && cancelar->load(std::memory_order_relaxed)) {
+            invalidar();
+            return false;
+        }
+        const int j = reutilizable(i, siguiente);
+        if (j >= 0) {
+            piezas.push_back({false, anterior->_inicios[size_t(j)], anterior->_inicios[size_t(j) + 1]});
+            siguiente = j + 1;
+            continue;
+        }
+        const qsizetype inicio = nuevos.size();
+        for (int campo = 0; campo < TextosBuscables::camposPorElemento; ++campo) {
+            anexarNormalizado(nuevos, _textos.campos[size_t(i * TextosBuscables::camposPorElemento + campo)]);
+            reservarMas(nuevos, 2);
+            nuevos += '\n';
+        }
+        // The element's text ends in a second line break.
+        nuevos += '\n';
+        piezas.push_back({true, inicio, nuevos.size()});
+        ++_normalizados;
+    }
+    // One text for the whole vault, every element's fields followed by a
+    // line break: a word is searched in one pass over contiguous memory, and
+    // its hits are mapped back to elements by their starting offsets.
+    qsizetype total = 0;
+    for (const Pieza& pieza : piezas)
+        total += pieza.fin - pieza.inicio;
+    _todo.resize(total);
+    _inicios.reserve(size_t(n) + 1);
+    qsizetype escrito = 0;
+    for (const Pieza& pieza : piezas) {
+        const char* origen = (pieza.nueva ? nuevos.constData() : anterior->_todo.constData()) + pieza.inicio;
+        std::memcpy(_todo.data() + escrito, origen, size_t(pieza.fin - pieza.inicio));
+        _inicios.push_back(escrito);
+        escrito += pieza.fin - pieza.inicio;
+    }
+    _inicios.push_back(escrito);
     _construido = true;
-    _hayResultado = false;
+    return true;
 }
 
 void IndiceDeBusqueda::invalidar()
 {
-    _todo.clear();
+    borrar(_todo);
+    for (QString& campo : _textos.campos)
+        borrar(campo);
+    _textos.campos.clear();
     _inicios.clear();
     _construido = false;
     _hayResultado = false;
+    _resultado.clear();
+    _consultaAnterior.clear();
+    _recientes.clear();
 }
 
 QByteArrayView IndiceDeBusqueda::texto(int i) const
@@ -136,19 +276,29 @@ QByteArrayView IndiceDeBusqueda::texto(int i) const
     return QByteArrayView(_todo).sliced(_inicios[size_t(i)], _inicios[size_t(i) + 1] - _inicios[size_t(i)]);
 }
 
-std::vector<int> IndiceDeBusqueda::conPalabra(const QByteArray& palabra) const
+std::vector<int> IndiceDeBusqueda::conPalabras(const QList<QByteArray>& palabras, qsizetype guia) const
 {
     std::vector<int> encontrados;
+    const QByteArray& palabra = palabras[guia];
     const char* const inicio = _todo.constData();
     const char* const fin = inicio + _todo.size();
     const char* desde = inicio;
+    int i = 0;
     while (desde < fin) {
         const char* hallado = buscarBytes(desde, size_t(fin - desde), palabra);
         if (!hallado)
             break;
+        // Hits come in order: the element is found by walking on, not by a
+        // search from the start.
         const qsizetype posicion = hallado - inicio;
-        const int i = int(std::upper_bound(_inicios.begin(), _inicios.end(), posicion) - _inicios.begin()) - 1;
-        encontrados.push_back(i);
+        while (_inicios[size_t(i) + 1] <= posicion)
+            ++i;
+        const QByteArrayView t = texto(i);
+        bool todas = true;
+        for (qsizetype p = 0; p < palabras.size() && todas; ++p)
+            todas = p == guia || contiene(t, palabras[p]);
+        if (todas)
+            encontrados.push_back(i);
         desde = inicio + _inicios[size_t(i) + 1]; // the next element
     }
     return encontrados;
@@ -165,34 +315,39 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
     // Each word of the previous query is a prefix of a word of this one (or
     // the same word), so only its matches can match this one.
     const bool estrecha = _hayResultado && !_consultaAnterior.isEmpty() && normalizada.startsWith(_consultaAnterior);
-    const auto contieneLasDemas = [&](int i, qsizetype salvo) {
-        const QByteArrayView t = texto(i);
-        for (qsizetype p = 0; p < palabras.size(); ++p)
-            if (p != salvo && !buscarBytes(t.data(), size_t(t.size()), palabras[p]))
-                return false;
-        return true;
-    };
-    std::vector<int> nuevo;
+    const auto reciente = std::find_if(_recientes.begin(), _recientes.end(),
+                                       [&](const auto& consulta) { return consulta.first == normalizada; });
     if (palabras.isEmpty()) {
-        nuevo.resize(_inicios.size() - 1);
-        std::iota(nuevo.begin(), nuevo.end(), 0);
+        // An emptied field ends what was being typed.
+        _recientes.clear();
+        _resultado.resize(size_t(elementos()));
+        std::iota(_resultado.begin(), _resultado.end(), 0);
+    } else if (reciente != _recientes.end()) {
+        _resultado = reciente->second;
     } else if (estrecha) {
-        for (int i : _resultado)
-            if (contieneLasDemas(i, -1))
-                nuevo.push_back(i);
+        // In place: the matches that stay keep their order.
+        const auto sale = [&](int i) {
+            const QByteArrayView t = texto(i);
+            return !std::all_of(palabras.begin(), palabras.end(), [&](const QByteArray& p) { return contiene(t, p); });
+        };
+        _resultado.erase(std::remove_if(_resultado.begin(), _resultado.end(), sale), _resultado.end());
     } else {
-        // The longest word is the rarest: its hits are the candidates.
+        // The longest word is the rarest: its hits are the candidates, and
+        // the other words are looked for in each candidate's text alone.
         qsizetype larga = 0;
         for (qsizetype p = 1; p < palabras.size(); ++p)
             if (palabras[p].size() > palabras[larga].size())
                 larga = p;
-        for (int i : conPalabra(palabras[larga]))
-            if (contieneLasDemas(i, larga))
-                nuevo.push_back(i);
+        _resultado = conPalabras(palabras, larga);
     }
-    _resultado = std::move(nuevo);
     _consultaAnterior = normalizada;
     _hayResultado = true;
+    if (!palabras.isEmpty() && reciente == _recientes.end()) {
+        constexpr size_t guardadas = 16;
+        if (_recientes.size() == guardadas)
+            _recientes.erase(_recientes.begin());
+        _recientes.emplace_back(normalizada, _resultado);
+    }
     return _resultado;
 }
 

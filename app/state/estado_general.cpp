@@ -276,6 +276,8 @@ void EstadoGeneral::bloquear()
 {
     if (!_baseDeDatosActual.inicializada())
         return;
+    // The worker lets go of the records' texts before they are overwritten.
+    _indiceDeBusqueda.descartar();
     _baseDeDatosActual.cerrar();
     borrarClaveMaestra();
     anunciarCambio();
@@ -286,8 +288,22 @@ Entrada EstadoGeneral::nuevaEntrada() const
     return _baseDeDatosActual.nuevaEntrada(_rutaDeDirectorioDeIconos);
 }
 
+const std::vector<int>& EstadoGeneral::buscar(const QString& consulta)
+{
+    // A list read without an announcement is followed now rather than
+    // answered from another list's index.
+    const auto& elementos = _baseDeDatosActual.elementos();
+    if (_indiceDeBusqueda.seguidos() != int(elementos.size()))
+        _indiceDeBusqueda.seguir(elementos);
+    return _indiceDeBusqueda.filtrar(consulta);
+}
+
 void EstadoGeneral::anunciarCambio()
 {
+    if (_indexarEnSegundoPlano && _baseDeDatosActual.inicializada())
+        _indiceDeBusqueda.seguir(_baseDeDatosActual.elementos());
+    else
+        _indiceDeBusqueda.descartar();
     emit cambio();
 }
 

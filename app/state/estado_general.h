@@ -7,6 +7,7 @@
 #pragma once
 
 #include "state/en_segundo_plano.h"
+#include "state/indice_en_segundo_plano.h"
 #include "state/resultado.h"
 #include "storage/base_de_datos.h"
 #include "storage/configuracion.h"
@@ -183,6 +184,18 @@ public:
 
     static QString mensajeDeOtraClave();
 
+    // The positions in the open vault of the elements that match the query,
+    // ascending; every position for a query without words. With
+    // indexarEnSegundoPlano, the index is built on a worker after each
+    // unlock and each change; a query that comes before it is ready waits
+    // for it. Otherwise the first query after a change builds it.
+    const std::vector<int>& buscar(const QString& consulta);
+    // Has the search index built ahead: the home view searches at every
+    // key, the command line at most once and never pays for it.
+    void indexarEnSegundoPlano() { _indexarEnSegundoPlano = true; }
+    // Whether that index is ready, so that a query costs only the matching.
+    bool busquedaPreparada() const { return _indiceDeBusqueda.preparado(); }
+
     // Locks the open vault: the elements and the master password are
     // overwritten and dropped, the vault is unread again, and the change is
     // announced, so the unlock view shows.
@@ -191,7 +204,8 @@ public:
     // A new entry for the open vault, with an identifier no element has.
     Entrada nuevaEntrada() const;
 
-    // Tells every view that the state changed.
+    // Tells every view that the state changed; the search index follows the
+    // vault first.
     void anunciarCambio();
 
     // The message for an operation on the vault that failed, logged as
@@ -243,6 +257,8 @@ private:
     QString _rutaDeDirectorioDeIconos;
     Configuracion _configuracion;
     BaseDeDatos _baseDeDatosActual;
+    IndiceEnSegundoPlano _indiceDeBusqueda;
+    bool _indexarEnSegundoPlano = false;
 };
 
 } // namespace arcavo

@@ -47,8 +47,10 @@ Inicial::~Inicial()
 
 EstadoGeneral& Inicial::estadoGeneral()
 {
-    if (!_estado)
+    if (!_estado) {
         _estado = std::make_unique<EstadoGeneral>();
+        _estado->indexarEnSegundoPlano();
+    }
     return *_estado;
 }
 

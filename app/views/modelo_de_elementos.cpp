@@ -2,6 +2,7 @@
 
 #include "glyphs/icons.h"
 #include "icons/obtener_icono.h"
+#include "state/busqueda.h"
 #include "state/estado_general.h"
 #include "storage/elemento.h"
 #include "views/estilos.h"
@@ -65,17 +66,23 @@ std::vector<bool> enOrden(const std::vector<int>& secuencia)
 ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre) : QAbstractListModel(padre), _estado(estado)
 {
     const auto& elementos = _estado.baseDeDatosActual().elementos();
-    _identificadores.reserve(elementos.size());
-    _posiciones.reserve(elementos.size());
-    for (int i = 0; i < int(elementos.size()); ++i) {
-        _identificadores.push_back(elementos[size_t(i)].identificador());
-        _posiciones.push_back(i);
-    }
+    _identificadoresDeLaBoveda.reserve(elementos.size());
+    for (const Elemento& elemento : elementos)
+        _identificadoresDeLaBoveda.push_back(elemento.identificador());
+    _posiciones.resize(elementos.size());
+    std::iota(_posiciones.begin(), _posiciones.end(), 0);
 }
 
 int ModeloDeElementos::rowCount(const QModelIndex& padre) const
 {
     return padre.isValid() ? 0 : int(_posiciones.size());
+}
+
+QModelIndex ModeloDeElementos::index(int fila, int columna, const QModelIndex& padre) const
+{
+    if (padre.isValid() || columna != 0 || fila < 0 || fila >= int(_posiciones.size()))
+        return {};
+    return createIndex(fila, columna);
 }
 
 int ModeloDeElementos::indiceDeElemento(int fila) const
@@ -110,26 +117,21 @@ const Elemento* ModeloDeElementos::elemento(int fila) const
 
 void ModeloDeElementos::filtrar(const QString& consulta)
 {
-    const auto& elementos = _estado.baseDeDatosActual().elementos();
     const bool todas = palabrasDeConsulta(consulta).isEmpty();
     if (todas && _consulta.isEmpty())
         return;
-    if (!todas && !_indice.construido())
-        _indice.construir(elementos);
-    // A new query shows another list altogether: a reset says so.
-    beginResetModel();
+    // The empty query too goes to the index, which then forgets what was
+    // typed before.
+    std::vector<int> posiciones = _estado.buscar(consulta);
     _consulta = todas ? QString() : consulta;
-    _posiciones.clear();
-    if (todas) {
-        _posiciones.resize(elementos.size());
-        std::iota(_posiciones.begin(), _posiciones.end(), 0);
-    } else {
-        _posiciones = _indice.filtrar(consulta);
-    }
-    _identificadores.clear();
-    _identificadores.reserve(_posiciones.size());
-    for (int posicion : _posiciones)
-        _identificadores.push_back(elementos[size_t(posicion)].identificador());
+    // A query that every shown element still matches shows the same rows:
+    // nothing to lay out again, and the scroll position stays.
+    if (posiciones == _posiciones)
+        return;
+    // A new query shows another list altogether: a reset says so. The view
+    // lays rows out by one height and paints only those on screen.
+    beginResetModel();
+    _posiciones = std::move(posiciones);
     endResetModel();
 }
 
@@ -176,15 +178,13 @@ QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
 
 void ModeloDeElementos::actualizar()
 {
-    _indice.invalidar();
     const auto& elementos = _estado.baseDeDatosActual().elementos();
     std::vector<int> posiciones;
     if (_consulta.isEmpty()) {
         posiciones.resize(elementos.size());
         std::iota(posiciones.begin(), posiciones.end(), 0);
     } else {
-        _indice.construir(elementos);
-        posiciones = _indice.filtrar(_consulta);
+        posiciones = _estado.buscar(_consulta);
     }
     seguirA(std::move(posiciones));
 }
@@ -211,10 +211,18 @@ void ModeloDeElementos::moverFila(int desde, int hasta)
 void ModeloDeElementos::seguirA(std::vector<int> posiciones)
 {
     const auto& elementos = _estado.baseDeDatosActual().elementos();
+    std::vector<QString> deLaBoveda;
+    deLaBoveda.reserve(elementos.size());
+    for (const Elemento& elemento : elementos)
+        deLaBoveda.push_back(elemento.identificador());
     std::vector<QString> identificadores;
     identificadores.reserve(posiciones.size());
     for (int posicion : posiciones)
-        identificadores.push_back(elementos[size_t(posicion)].identificador());
+        identificadores.push_back(deLaBoveda[size_t(posicion)]);
+    _identificadores.clear();
+    _identificadores.reserve(_posiciones.size());
+    for (int posicion : _posiciones)
+        _identificadores.push_back(_identificadoresDeLaBoveda[size_t(posicion)]);
 
     // Only the rows between what stayed the same at the top and at the bottom
     // are compared: a save, a delete or an undo changes one place.
@@ -309,7 +317,8 @@ void ModeloDeElementos::seguirA(std::vector<int> posiciones)
         ++fila;
     }
 
-    _identificadores = std::move(identificadores);
+    _identificadores.clear();
+    _identificadoresDeLaBoveda = std::move(deLaBoveda);
     _posiciones = std::move(posiciones);
     // An element replaced in place (a saved edit) shows new values.
     if (!_posiciones.empty())

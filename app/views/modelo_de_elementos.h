@@ -3,8 +3,6 @@
 // demand, so a vault of thousands of entries shows and scrolls at once.
 #pragma once
 
-#include "state/busqueda.h"
-
 #include <QAbstractListModel>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -24,6 +22,9 @@ public:
     explicit ModeloDeElementos(EstadoGeneral& estado, QObject* padre = nullptr);
 
     int rowCount(const QModelIndex& padre = QModelIndex()) const override;
+    // The list asks for every row's index at each layout: this one makes no
+    // virtual calls.
+    QModelIndex index(int fila, int columna = 0, const QModelIndex& padre = QModelIndex()) const override;
     QVariant data(const QModelIndex& indice, int rol = Qt::DisplayRole) const override;
 
     const Elemento* elemento(int fila) const;
@@ -57,12 +58,15 @@ private:
 
     EstadoGeneral& _estado;
     QString _consulta;
-    // One per row: the identifier of the element it shows, and that element's
-    // position in the vault (ascending, all of them while no query is set).
-    // While a change is reported, a row on its way out has position -1.
-    std::vector<QString> _identificadores;
+    // The identifier of every element of the vault as this model last saw
+    // it, so that a query sets only the rows' positions and copies no text.
+    std::vector<QString> _identificadoresDeLaBoveda;
+    // One per row: the position in the vault of the element it shows
+    // (ascending, all of them while no query is set). While a change is
+    // reported, a row on its way out has position -1, and _identificadores
+    // holds each row's identifier.
     std::vector<int> _posiciones;
-    IndiceDeBusqueda _indice;
+    std::vector<QString> _identificadores;
     // Icon views still loading whose finish this model redraws a row for.
     QSet<const IconoDeEntrada*> _iconosEsperados;
 };

@@ -438,6 +438,57 @@ TEST_F(EstadoGeneralTest, LockingDropsTheVaultAndTheMasterPassword)
     EXPECT_EQ(titulos(estado), QStringList{"uno"});
 }
 
+namespace {
+
+// Searches after each kind of change, and after a lock that may come while
+// the index of the last change is being built.
+void comprobarQueLaBusquedaSigueLosCambios(EstadoGeneral& estado)
+{
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
+    for (const char* titulo : {"Uno", "Dos", "Tres"})
+        ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
+    const auto buscar = [&](const char* consulta) { return estado.buscar(QString::fromUtf8(consulta)); };
+    EXPECT_EQ(buscar("dos"), std::vector<int>{1});
+
+    Entrada editada = estado.baseDeDatosActual().elementos()[1].entrada->copia();
+    editada.titulo = QStringLiteral("Árbol");
+    ASSERT_EQ(estado.guardarEntrada(editada), std::nullopt);
+    EXPECT_EQ(buscar("arbol"), std::vector<int>{1});
+    EXPECT_EQ(buscar("dos"), std::vector<int>{});
+
+    ASSERT_EQ(estado.eliminarEntrada(editada.identificador), std::nullopt);
+    EXPECT_EQ(buscar("arbol"), std::vector<int>{});
+    EXPECT_EQ(buscar("tres"), std::vector<int>{1});
+    ASSERT_EQ(estado.restaurarEntrada(editada, 1), std::nullopt);
+    EXPECT_EQ(buscar("arbol"), std::vector<int>{1});
+    EXPECT_EQ(buscar("tres"), std::vector<int>{2});
+    EXPECT_EQ(buscar(""), (std::vector<int>{0, 1, 2}));
+
+    // The search finds nothing in a locked vault, and everything again once
+    // unlocked.
+    ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QStringLiteral("Cuatro"))), std::nullopt);
+    estado.bloquear();
+    EXPECT_EQ(buscar("tres"), std::vector<int>{});
+    ASSERT_EQ(estado.desbloquear(QStringLiteral("una clave larga")), std::nullopt);
+    EXPECT_EQ(buscar("cuatro"), std::vector<int>{3});
+    EXPECT_EQ(buscar("uno"), std::vector<int>{0});
+}
+
+} // namespace
+
+TEST_F(EstadoGeneralTest, SearchIndexedOnAWorkerFollowsEveryChangeAndALockMidBuild)
+{
+    EstadoGeneral estado;
+    estado.indexarEnSegundoPlano();
+    comprobarQueLaBusquedaSigueLosCambios(estado);
+}
+
+TEST_F(EstadoGeneralTest, SearchIndexedAtTheFirstQueryFollowsEveryChange)
+{
+    EstadoGeneral estado;
+    comprobarQueLaBusquedaSigueLosCambios(estado);
+}
+
 #ifdef Q_OS_UNIX
 TEST_F(EstadoGeneralTest, StartRemovesWhatAKilledSaveLeftUnlessTheVaultIsLocked)
 {

@@ -7,6 +7,7 @@
 #include "views/inicial.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/popup_menu.h"
+#include "views/material/search_bar.h"
 #include "views/material/snackbar.h"
 #include "views/modelo_de_elementos.h"
 #include "views/pagina_inicial_con_elementos.h"
@@ -19,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -371,4 +373,58 @@ TEST_F(ListaTest, RepeatedIdentifiersKeepTheirRowsInOrder)
         titulos.append(modelo->data(modelo->index(fila)).toString());
     EXPECT_EQ(titulos, QStringList({"Bosque", "Alba", "Cima", "Duna"}));
     EXPECT_EQ(modelo->data(lista->lista()->currentIndex()).toString(), QStringLiteral("Cima"));
+}
+
+namespace {
+
+// The list's own delegate, counting what the view asks of it.
+class DelegadoQueCuenta : public DelegadoDeElemento {
+public:
+    using DelegadoDeElemento::DelegadoDeElemento;
+
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
+    {
+        ++pintadas;
+        DelegadoDeElemento::paint(pintor, opcion, indice);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
+    {
+        ++medidas;
+        return DelegadoDeElemento::sizeHint(opcion, indice);
+    }
+
+    mutable int pintadas = 0;
+    mutable int medidas = 0;
+};
+
+} // namespace
+
+TEST_F(ListaTest, AQueryRepaintsOnlyTheRowsOnScreen)
+{
+    QByteArray elementos;
+    for (int i = 0; i < 3000; ++i)
+        elementos += (i ? "," : "")
+            + elementoDeEntrada(QByteArray::number(100000 + i), "Sitio " + QByteArray::number(i));
+    abrir(elementos);
+    DelegadoQueCuenta delegado(*lista->modelo());
+    lista->lista()->setItemDelegate(&delegado);
+    QLineEdit* busqueda = paginaDeInicio(*ventana)->barraDeBusqueda()->lineEdit();
+    const int enPantalla = lista->lista()->viewport()->height() / DelegadoDeElemento::alturaDeFila + 1;
+    ASSERT_GT(enPantalla, 1);
+    // Every entry matches, then those whose number holds 12, then all again:
+    // each is a new list of rows, laid out and painted.
+    const std::pair<const char*, int> consultas[] = {{"sitio", 3000}, {"sitio 12", 159}, {"", 3000}};
+    for (const auto& [consulta, filas] : consultas) {
+        SCOPED_TRACE(consulta);
+        delegado.pintadas = 0;
+        delegado.medidas = 0;
+        busqueda->setText(QString::fromUtf8(consulta));
+        ASSERT_EQ(lista->modelo()->rowCount(), filas);
+        lista->lista()->viewport()->repaint();
+        EXPECT_GT(delegado.pintadas, 0);
+        EXPECT_LE(delegado.pintadas, enPantalla);
+        // One height serves every row.
+        EXPECT_LE(delegado.medidas, 1);
+    }
+    lista->lista()->setItemDelegate(nullptr);
 }
