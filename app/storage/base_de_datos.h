@@ -88,7 +88,8 @@ public:
     // The one way to change a stored vault, safe against other programs
     // saving the same file. Holding the vault's lock (Bloqueo), it checks
     // whether the file changed since this object read or wrote it (size,
-    // modification time, digest of the bytes); if so it reads the file again,
+    // times and file identity, and the digest of the bytes when only the
+    // status change time tells otherwise); if so it reads the file again,
     // so that the change lands on what is stored now and another writer's
     // elements survive. A reinforced vault merges what it reads with the
     // list in memory (combinar), so that a file a sync service replaced with
