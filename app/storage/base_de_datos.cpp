@@ -55,12 +55,15 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDel
     return elementos;
 }
 
+// previsto: about how long the text will be (the last file's size), so the
+// buffer is allocated once; room is left for the original format's padding,
+// which is then added in place.
 QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                  const QByteArray& otrosMiembros)
+                  const QByteArray& otrosMiembros, qsizetype previsto = 0)
 {
     EscritorJson escritor;
     // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(64 + qsizetype(elementos.size()) * 320);
+    escritor.reservar(std::max(previsto, 64 + qsizetype(elementos.size()) * 320) + 64 * 1024);
     escritor.abrirObjeto();
     escritor.clave(QLatin1StringView("elementos"));
     escritor.abrirLista();
@@ -233,16 +236,17 @@ QByteArray BaseDeDatos::toJson() const
     return jsonDe(_elementos, _eliminados, _otrosMiembros);
 }
 
-QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
+QByteArray BaseDeDatos::_sellar(QByteArray& texto) const
 {
-    return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, texto);
+    // The original format encrypts the text where it is: no copy of it.
+    return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, std::move(texto));
 }
 
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
                             const Sellador& sellador)
 {
     // Only a reinforced vault's read fills the members of a later version.
-    QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros);
+    QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
     BorrarAlSalir borrarTexto(texto);
     _huella = archivos::reemplazar(_ruta, sellador ? sellador(texto) : _sellar(texto), true);
 }
@@ -464,9 +468,15 @@ void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
         std::unique_ptr<Entrada>& nueva = nuevos[i].entrada;
         if (!nueva)
             continue;
-        if (i < _elementos.size() && _elementos[i].entrada && mismosTextos(*_elementos[i].entrada, *nueva)) {
-            nueva = std::move(_elementos[i].entrada);
-            continue;
+        if (i < _elementos.size() && _elementos[i].entrada) {
+            if (mismosTextos(*_elementos[i].entrada, *nueva)) {
+                nueva = std::move(_elementos[i].entrada);
+                continue;
+            }
+            // The entry changed where it stands: identifiers are unique, so
+            // no other object is its own (and the list need not be indexed).
+            if (_elementos[i].entrada->identificador == nueva->identificador)
+                continue;
         }
         if (!indexado) {
             for (Elemento& elemento : _elementos)

@@ -175,7 +175,8 @@ private:
                         const Sellador& sellador);
     void _escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
                    const Sellador& sellador);
-    QByteArray _sellar(const QByteArray& texto) const;
+    // Seals the text; the original format takes its buffer.
+    QByteArray _sellar(QByteArray& texto) const;
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
     QString _ruta;

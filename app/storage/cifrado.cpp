@@ -82,10 +82,15 @@ QByteArray cifrarUtf8(const QString& clave, QByteArray utf8)
 {
     // PKCS#7: 1 to 16 bytes of value p, a full block when the text fills its blocks.
     const int p = longitudDeBloque - int(utf8.size() % longitudDeBloque);
-    // Growing in place of Qt's realloc, which would free a plaintext copy.
-    reservarBorrando(utf8, utf8.size() + p);
-    utf8.append(p, char(p));
-    cifradorYVector(clave).cifrador->aplicar(utf8.data(), utf8.size());
+    try {
+        // Growing in place of Qt's realloc, which would free a plaintext copy.
+        reservarBorrando(utf8, utf8.size() + p);
+        utf8.append(p, char(p));
+        cifradorYVector(clave).cifrador->aplicar(utf8.data(), utf8.size());
+    } catch (...) {
+        borrar(utf8);
+        throw;
+    }
     return utf8;
 }
 
