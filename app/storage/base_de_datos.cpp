@@ -293,14 +293,11 @@ bool BaseDeDatos::archivoCambiado() const
     return _inicializada && archivos::cambiado(_ruta, _huella);
 }
 
-bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
+BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirectorioDeIconos, const QString& siNoSeLee,
+                                                    BaseDeDatos* leida) const
 {
-    if (!_inicializada)
-        return false;
-    Bloqueo bloqueo(_ruta);
-    if (!archivos::cambiado(_ruta, _huella))
-        return false;
-    Lectura lectura;
+    Relectura relectura;
+    Lectura& lectura = relectura.lectura;
     if (leida && leida->_inicializada && !archivos::cambiado(_ruta, leida->_huella)) {
         lectura.elementos = std::move(leida->_elementos);
         lectura.eliminados = std::move(leida->_eliminados);
@@ -313,38 +310,55 @@ bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* l
             lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
         } catch (const std::exception& error) {
             qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
-            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
-                                                  "(¿se cambió la contraseña maestra?)."));
+            throw ErrorParaMostrar(siNoSeLee);
         }
     }
-    std::vector<Elemento> trabajo;
-    std::vector<Eliminado> eliminados;
-    bool escribir = false;
     if (_claves && lectura.claves) {
+        // Another vault put in this one's place is not merged into it.
         if (lectura.claves->identificador != _claves->identificador) {
             qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
             throw ErrorDeOtraBoveda();
         }
         Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
         // The file already holds all of ours unless merging ours into it
-        // would change it: then it is written, so nothing of ours is lost.
+        // would change it.
         const Combinacion enElArchivo = combinar(lectura.elementos, lectura.eliminados, _elementos, _eliminados);
-        escribir = !enElArchivo.resumen.vacio() || enElArchivo.eliminados.size() != lectura.eliminados.size();
-        trabajo = std::move(combinacion.elementos);
-        eliminados = std::move(combinacion.eliminados);
+        relectura.faltaEnElArchivo = !enElArchivo.resumen.vacio()
+            || enElArchivo.eliminados.size() != lectura.eliminados.size();
+        relectura.elementos = std::move(combinacion.elementos);
+        relectura.eliminados = std::move(combinacion.eliminados);
         qCDebug(registroArcavo).noquote()
             << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
     } else {
-        trabajo = std::move(lectura.elementos);
-        eliminados = std::move(lectura.eliminados);
+        relectura.elementos = std::move(lectura.elementos);
+        relectura.eliminados = std::move(lectura.eliminados);
         qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
     }
+    return relectura;
+}
+
+bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
+{
+    if (!_inicializada)
+        return false;
+    Bloqueo bloqueo(_ruta);
+    if (!archivos::cambiado(_ruta, _huella))
+        return false;
+    Relectura relectura = _releerCambiado(rutaDeDirectorioDeIconos,
+                                          QStringLiteral("La base de datos cambió en otro programa y no se pudo "
+                                                         "volver a leer (¿se cambió la contraseña maestra?)."),
+                                          leida);
+    Lectura& lectura = relectura.lectura;
+    std::vector<Elemento>& trabajo = relectura.elementos;
+    std::vector<Eliminado>& eliminados = relectura.eliminados;
     std::optional<reforzado::Claves> clavesAnteriores = _claves ? std::optional(_claves->copia()) : std::nullopt;
     const QByteArray otrosAnteriores = _otrosMiembros;
     _claves = std::move(lectura.claves);
     _otrosMiembros = lectura.otrosMiembros;
     try {
-        if (escribir)
+        // Written only when the file lacks something of ours, so that
+        // nothing of ours is lost.
+        if (relectura.faltaEnElArchivo)
             _escribir(trabajo, eliminados, nullptr);
         else
             _huella = lectura.huella;
@@ -399,30 +413,13 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
         _otrosMiembros = otrosAnteriores;
     };
     if (archivos::cambiado(_ruta, _huella)) {
-        Lectura lectura;
-        try {
-            lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
-        } catch (const std::exception& error) {
-            qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
-            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
-                                                  "(¿se cambió la contraseña maestra?); no se guardó nada."));
-        }
-        if (_claves && lectura.claves) {
-            // Another vault put in this one's place is not merged into it.
-            if (lectura.claves->identificador != _claves->identificador) {
-                qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
-                throw ErrorDeOtraBoveda();
-            }
-            Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
-            trabajo = std::move(combinacion.elementos);
-            eliminados = std::move(combinacion.eliminados);
-            qCDebug(registroArcavo).noquote()
-                << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
-        } else {
-            trabajo = std::move(lectura.elementos);
-            eliminados = std::move(lectura.eliminados);
-            qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
-        }
+        Relectura relectura = _releerCambiado(rutaDeDirectorioDeIconos,
+                                              QStringLiteral("La base de datos cambió en otro programa y no se pudo "
+                                                             "volver a leer (¿se cambió la contraseña maestra?); no "
+                                                             "se guardó nada."));
+        Lectura& lectura = relectura.lectura;
+        trabajo = std::move(relectura.elementos);
+        eliminados = std::move(relectura.eliminados);
         _huella = lectura.huella;
         _claves = std::move(lectura.claves);
         _otrosMiembros = lectura.otrosMiembros;

@@ -167,6 +167,21 @@ private:
     };
     Lectura _leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos,
                   const std::optional<reforzado::Claves>& dadas = std::nullopt) const;
+    // The list after a re-read of a file another program changed.
+    struct Relectura {
+        Lectura lectura; // its fingerprint, keys and members of a later version
+        std::vector<Elemento> elementos;
+        std::vector<Eliminado> eliminados;
+        // Whether the list holds something the file lacks.
+        bool faltaEnElArchivo = false;
+    };
+    // Reads the changed file again (or takes leida, the same file read ahead,
+    // while it is still what the file holds) and merges it with the list
+    // (reinforced vaults) or takes what it holds (the original format).
+    // Throws ErrorParaMostrar(siNoSeLee) when it cannot be read and
+    // ErrorDeOtraBoveda when it is another vault; nothing is changed here.
+    Relectura _releerCambiado(const QString& rutaDeDirectorioDeIconos, const QString& siNoSeLee,
+                              BaseDeDatos* leida = nullptr) const;
     using Sellador = std::function<QByteArray(const QByteArray& texto)>;
     using Cambio = std::function<void(std::vector<Elemento>&, std::vector<Eliminado>&)>;
     // marcar: whether the change is the user's own and is stamped; a merge
