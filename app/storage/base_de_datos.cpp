@@ -320,11 +320,10 @@ BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirecto
             throw ErrorDeOtraBoveda();
         }
         Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
-        // The file already holds all of ours unless merging ours into it
-        // would change it.
-        const Combinacion enElArchivo = combinar(lectura.elementos, lectura.eliminados, _elementos, _eliminados);
-        relectura.faltaEnElArchivo = !enElArchivo.resumen.vacio()
-            || enElArchivo.eliminados.size() != lectura.eliminados.size();
+        // The file already holds all of ours unless the merge changed its
+        // entries or its deletions.
+        relectura.faltaEnElArchivo = !combinacion.resumenDeSuyos.vacio()
+            || combinacion.eliminados.size() != lectura.eliminados.size();
         relectura.elementos = std::move(combinacion.elementos);
         relectura.eliminados = std::move(combinacion.eliminados);
         qCDebug(registroArcavo).noquote()
