@@ -204,19 +204,20 @@ public:
     }
 
     // Writes every byte straight to the kernel, so that a full disk, a quota
-    // or a file size limit is seen here and not lost in a buffer. Each piece
-    // goes to the digest just before it is written.
-    void escribir(const QByteArray& bytes, Resumidor& resumidor)
+    // or a file size limit is seen here and not lost in a buffer; the bytes
+    // follow those of the call before. Each piece goes to the digest just
+    // before it is written.
+    void escribir(QByteArrayView bytes, Resumidor& resumidor)
     {
         constexpr qint64 pieza = 256 * 1024;
         qint64 hasta = bytes.size();
-        if (limiteDeEscritura && *limiteDeEscritura < hasta)
-            hasta = *limiteDeEscritura;
+        if (limiteDeEscritura && *limiteDeEscritura - _total < hasta)
+            hasta = std::max<qint64>(*limiteDeEscritura - _total, 0);
         for (qint64 escritos = 0; escritos < hasta;) {
             const qint64 fin = std::min(hasta, escritos + pieza);
-            resumidor.agregar(bytes.constData() + escritos, fin - escritos);
+            resumidor.agregar(bytes.data() + escritos, fin - escritos);
             while (escritos < fin) {
-                const ssize_t n = ::write(_descriptor, bytes.constData() + escritos, size_t(fin - escritos));
+                const ssize_t n = ::write(_descriptor, bytes.data() + escritos, size_t(fin - escritos));
                 if (n < 0) {
                     if (errno == EINTR)
                         continue;
@@ -225,6 +226,7 @@ public:
                 escritos += n;
             }
         }
+        _total += hasta;
         if (hasta < bytes.size())
             throw Error(QStringLiteral("No queda espacio en el dispositivo: %1").arg(_ruta));
     }
@@ -309,15 +311,16 @@ private:
     QByteArray _nombre; // empty while the file has no name
     int _descriptor = -1;
     int _escrito = -1; // the same file, kept open past nombrar
+    qint64 _total = 0; // bytes written so far
 };
 
 // The one write path: a complete, synced file takes the target's name,
 // replacing it or, when exclusivo is set, only when there is none.
-Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
 {
     Temporal temporal(ruta);
     Resumidor resumidor;
-    temporal.escribir(bytes, resumidor);
+    producir([&](QByteArrayView pieza) { temporal.escribir(pieza, resumidor); });
     temporal.sincronizar();
     temporal.nombrar(exclusivo);
     // Taken once the file has its name, so that no change of ours follows it.
@@ -341,8 +344,10 @@ void crearCarpetasPrivadas(const QString& carpeta)
         throw Error(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
 }
 
-Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
 {
+    QByteArray bytes;
+    producir([&](QByteArrayView pieza) { bytes.append(pieza); });
     if (exclusivo && QFileInfo::exists(ruta))
         throw Error(QStringLiteral("No se pudo crear el archivo %1: ya existe").arg(ruta));
     // Unbuffered, so that every write error is seen before commit renames.
@@ -516,17 +521,31 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
     return actual.resumen != huella->resumen;
 }
 
+namespace {
+
+Productor todo(const QByteArray& bytes)
+{
+    return [&bytes](const std::function<void(QByteArrayView)>& escribir) { escribir(bytes); };
+}
+
+} // namespace
+
 Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetasFaltantes)
+{
+    return reemplazar(ruta, todo(bytes), crearCarpetasFaltantes);
+}
+
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetasFaltantes)
 {
     if (crearCarpetasFaltantes)
         crearCarpetas(QFileInfo(ruta).absolutePath());
-    return escribirArchivo(ruta, bytes, false);
+    return escribirArchivo(ruta, producir, false);
 }
 
 void crearExclusivo(const QString& ruta, const QByteArray& bytes)
 {
     crearCarpetas(QFileInfo(ruta).absolutePath());
-    escribirArchivo(ruta, bytes, true);
+    escribirArchivo(ruta, todo(bytes), true);
 }
 
 QString apartar(const QString& ruta, const QDateTime& momento)

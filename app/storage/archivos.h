@@ -9,9 +9,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace arcavo::archivos {
@@ -56,6 +58,12 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella);
 // created only when crearCarpetas is set; otherwise a missing folder fails.
 // Returns the fingerprint of the file written.
 Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetas);
+
+// The same for content made piece by piece, never whole in memory: producir
+// hands each piece, in order, to the function it is given. A failure in
+// producir leaves the file as it was, as a failed write does.
+using Productor = std::function<void(const std::function<void(QByteArrayView pieza)>& escribir)>;
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetas);
 
 // Creates the file with its missing parent folders; fails when a file with
 // that name exists. The name appears only once the content is complete.

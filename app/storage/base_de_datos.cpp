@@ -55,15 +55,9 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDel
     return elementos;
 }
 
-// previsto: about how long the text will be (the last file's size), so the
-// buffer is allocated once; room is left for the original format's padding,
-// which is then added in place.
-QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                  const QByteArray& otrosMiembros, qsizetype previsto = 0)
+void escribirJson(EscritorJson& escritor, const std::vector<Elemento>& elementos,
+                  const std::vector<Eliminado>& eliminados, const QByteArray& otrosMiembros)
 {
-    EscritorJson escritor;
-    // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(std::max(previsto, 64 + qsizetype(elementos.size()) * 320) + 64 * 1024);
     escritor.abrirObjeto();
     escritor.clave(QLatin1StringView("elementos"));
     escritor.abrirLista();
@@ -81,6 +75,17 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Elim
     }
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
+}
+
+// previsto: about how long the text will be (the last file's size), so the
+// buffer is allocated once.
+QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
+                  const QByteArray& otrosMiembros, qsizetype previsto = 0)
+{
+    EscritorJson escritor;
+    // Roughly what a typical entry takes, so the buffer seldom grows.
+    escritor.reservar(std::max(previsto, 64 + qsizetype(elementos.size()) * 320) + 64 * 1024);
+    escribirJson(escritor, elementos, eliminados, otrosMiembros);
     return escritor.tomarResultado();
 }
 
@@ -236,19 +241,52 @@ QByteArray BaseDeDatos::toJson() const
     return jsonDe(_elementos, _eliminados, _otrosMiembros);
 }
 
-QByteArray BaseDeDatos::_sellar(QByteArray& texto) const
-{
-    // The original format encrypts the text where it is: no copy of it.
-    return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, std::move(texto));
-}
-
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
                             const Sellador& sellador)
 {
     // Only a reinforced vault's read fills the members of a later version.
-    QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
-    BorrarAlSalir borrarTexto(texto);
-    _huella = archivos::reemplazar(_ruta, sellador ? sellador(texto) : _sellar(texto), true);
+    if (sellador) {
+        QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
+        BorrarAlSalir borrarTexto(texto);
+        _huella = archivos::reemplazar(_ruta, sellador(texto), true);
+        return;
+    }
+    // The text is encrypted and written piece by piece as it is made: the
+    // whole plaintext is never in memory, and one small buffer, still in the
+    // cache, serves every piece.
+    constexpr qsizetype pieza = 256 * 1024;
+    const auto producir = [&](const std::function<void(QByteArrayView)>& escribir) {
+        std::optional<reforzado::SelladoPorPartes> sellado;
+        std::unique_ptr<Cifrador> cifrador;
+        if (_claves) {
+            sellado.emplace(*_claves);
+            escribir(sellado->cabecera());
+        } else {
+            cifrador = cifradorYVector(claveMaestra).cifrador;
+        }
+        qsizetype longitud = 0;
+        EscritorJson escritor;
+        escritor.entregarA(
+            [&](char* datos, qsizetype n) {
+                if (sellado)
+                    sellado->cifrar(datos, datos, n);
+                else
+                    cifrador->aplicar(datos, n);
+                longitud += n;
+                escribir(QByteArrayView(datos, n));
+            },
+            pieza);
+        escribirJson(escritor, elementos, eliminados, _otrosMiembros);
+        escritor.vaciar();
+        if (sellado) {
+            escribir(sellado->terminar());
+        } else {
+            QByteArray relleno = rellenoPara(longitud);
+            cifrador->aplicar(relleno.data(), relleno.size());
+            escribir(relleno);
+        }
+    };
+    _huella = archivos::reemplazar(_ruta, producir, true);
 }
 
 void BaseDeDatos::guardarEnDisco()

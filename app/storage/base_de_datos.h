@@ -190,8 +190,6 @@ private:
                         const Sellador& sellador);
     void _escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
                    const Sellador& sellador);
-    // Seals the text; the original format takes its buffer.
-    QByteArray _sellar(QByteArray& texto) const;
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
     QString _ruta;
