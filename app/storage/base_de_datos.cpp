@@ -56,13 +56,16 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDel
 }
 
 void escribirJson(EscritorJson& escritor, const std::vector<Elemento>& elementos,
-                  const std::vector<Eliminado>& eliminados, const QByteArray& otrosMiembros)
+                  const std::vector<Eliminado>& eliminados, const QByteArray& otrosMiembros,
+                  const Elemento* sustituto = nullptr, size_t posicion = 0)
 {
     escritor.abrirObjeto();
     escritor.clave(QLatin1StringView("elementos"));
     escritor.abrirLista();
-    for (const Elemento& elemento : elementos)
-        elemento.toJson(escritor);
+    for (size_t i = 0; i < elementos.size(); ++i)
+        (sustituto && i == posicion ? *sustituto : elementos[i]).toJson(escritor);
+    if (sustituto && posicion == elementos.size())
+        sustituto->toJson(escritor);
     escritor.cerrarLista();
     // Only a reinforced vault records deletions, so the original format's
     // text is as it was.
@@ -242,10 +245,11 @@ QByteArray BaseDeDatos::toJson() const
 }
 
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                            const Sellador& sellador)
+                            const Sellador& sellador, const Sustitucion& sustitucion)
 {
     // Only a reinforced vault's read fills the members of a later version.
     if (sellador) {
+        Q_ASSERT(!sustitucion.elemento);
         QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
         BorrarAlSalir borrarTexto(texto);
         _huella = archivos::reemplazar(_ruta, sellador(texto), true);
@@ -276,7 +280,7 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::v
                 escribir(QByteArrayView(datos, n));
             },
             pieza);
-        escribirJson(escritor, elementos, eliminados, _otrosMiembros);
+        escribirJson(escritor, elementos, eliminados, _otrosMiembros, sustitucion.elemento, sustitucion.posicion);
         escritor.vaciar();
         if (sellado) {
             escribir(sellado->terminar());
@@ -524,8 +528,66 @@ void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
     }
 }
 
+namespace {
+
+std::vector<Elemento>::const_iterator buscarEntrada(const std::vector<Elemento>& elementos,
+                                                    const QString& identificador)
+{
+    return std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
+        return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+            && elemento.entrada->identificador == identificador;
+    });
+}
+
+} // namespace
+
+bool BaseDeDatos::_guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
+{
+    Bloqueo bloqueo(_ruta);
+    if (archivos::cambiado(_ruta, _huella))
+        return false;
+    const size_t posicion = size_t(buscarEntrada(_elementos, entrada.identificador) - _elementos.begin());
+    const bool nueva = posicion == _elementos.size();
+    // The element as it will be: the one it replaces keeps its kind and members.
+    Elemento elemento = nueva ? Elemento(ElementoInicialTipo::entrada) : _elementos[posicion].copia();
+    elemento.entrada = std::make_unique<Entrada>(entrada.copia());
+    elemento.entrada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+    std::vector<Eliminado> eliminados = _eliminados;
+    try {
+        if (_claves) {
+            // Stamped against the element it replaces alone: nothing else
+            // changes, so nothing is deleted.
+            std::vector<Elemento> antes;
+            if (!nueva)
+                antes.push_back(_elementos[posicion].copia());
+            std::vector<Elemento> despues;
+            despues.push_back(std::move(elemento));
+            const qint64 ahora = milisegundosDesde1970();
+            marcarCambios(antes, despues, eliminados, ahora);
+            olvidarEliminacionesAntiguas(eliminados, ahora);
+            elemento = std::move(despues.front());
+        }
+        if (nueva)
+            _elementos.reserve(_elementos.size() + 1);
+        _escribir(_elementos, eliminados, nullptr, {&elemento, posicion});
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        throw;
+    }
+    if (nueva)
+        _elementos.push_back(std::move(elemento));
+    else if (!mismosTextos(*_elementos[posicion].entrada, *elemento.entrada))
+        _elementos[posicion].entrada = std::move(elemento.entrada);
+    _eliminados = std::move(eliminados);
+    return true;
+}
+
 void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
+    // The usual case, the file as this object left it: the list is written
+    // with the entry in its place, and changed only once the file is.
+    if (_guardarEntradaSinCopia(rutaDeDirectorioDeIconos, entrada))
+        return;
     aplicarCambio(rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
         auto posicion = std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
             return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada

@@ -188,8 +188,17 @@ private:
     // brings its times with it.
     bool _aplicarCambio(const QString& rutaDeDirectorioDeIconos, const Cambio& cambio, bool marcar,
                         const Sellador& sellador);
+    // One element written in place of the one at posicion, or after the
+    // last when posicion is the list's size; none when elemento is null.
+    struct Sustitucion {
+        const Elemento* elemento;
+        size_t posicion;
+    };
     void _escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                   const Sellador& sellador);
+                   const Sellador& sellador, const Sustitucion& sustitucion = {});
+    // guardarEntrada when the file is still what this object read or wrote:
+    // no copy of the list. Returns false, having changed nothing, otherwise.
+    bool _guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada);
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
     QString _ruta;
