@@ -12,6 +12,8 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +45,41 @@ QByteArray resumenDe(const QByteArray& bytes)
     return resumen;
 }
 
+// A SHA-256 taken piece by piece, so the bytes are digested while they are
+// still in the cache from the write beside it.
+class Resumidor {
+public:
+    Resumidor() : _contexto(EVP_MD_CTX_new())
+    {
+        if (!_contexto || EVP_DigestInit_ex(_contexto, EVP_sha256(), nullptr) != 1) {
+            EVP_MD_CTX_free(_contexto);
+            throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
+        }
+    }
+    ~Resumidor() { EVP_MD_CTX_free(_contexto); }
+    Resumidor(const Resumidor&) = delete;
+    Resumidor& operator=(const Resumidor&) = delete;
+
+    void agregar(const char* datos, qsizetype longitud)
+    {
+        if (EVP_DigestUpdate(_contexto, datos, size_t(longitud)) != 1)
+            throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
+    }
+
+    QByteArray resultado()
+    {
+        QByteArray resumen(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+        unsigned int longitud = 0;
+        if (EVP_DigestFinal_ex(_contexto, reinterpret_cast<unsigned char*>(resumen.data()), &longitud) != 1)
+            throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
+        resumen.resize(longitud);
+        return resumen;
+    }
+
+private:
+    EVP_MD_CTX* _contexto;
+};
+
 #ifdef Q_OS_UNIX
 
 constexpr mode_t permisosDeArchivo = S_IRUSR | S_IWUSR;
@@ -63,9 +100,15 @@ QString textoDeErrno(int numero)
     throw Error(QStringLiteral("%1 %2: %3").arg(que, ruta, textoDeErrno(numero)));
 }
 
-qint64 nanosegundos(const struct stat& datos)
+qint64 nanosegundos(const timespec& momento)
 {
-    return qint64(datos.st_mtim.tv_sec) * 1000000000 + qint64(datos.st_mtim.tv_nsec);
+    return qint64(momento.tv_sec) * 1000000000 + qint64(momento.tv_nsec);
+}
+
+Huella huellaDe(const struct stat& datos, QByteArray resumen)
+{
+    return Huella{qint64(datos.st_size), nanosegundos(datos.st_mtim), std::move(resumen),
+                  quint64(datos.st_dev), quint64(datos.st_ino),       nanosegundos(datos.st_ctim)};
 }
 
 // Syncs a folder, so that a rename or creation in it survives a power cut.
@@ -154,40 +197,55 @@ public:
     {
         if (_descriptor >= 0)
             ::close(_descriptor);
+        if (_escrito >= 0)
+            ::close(_escrito);
         if (!_nombre.isEmpty())
             ::unlink(_nombre.constData());
     }
 
     // Writes every byte straight to the kernel, so that a full disk, a quota
-    // or a file size limit is seen here and not lost in a buffer.
-    void escribir(const QByteArray& bytes)
+    // or a file size limit is seen here and not lost in a buffer; the bytes
+    // follow those of the call before. Each piece goes to the digest just
+    // before it is written.
+    void escribir(QByteArrayView bytes, Resumidor& resumidor)
     {
+        constexpr qint64 pieza = 256 * 1024;
         qint64 hasta = bytes.size();
-        if (limiteDeEscritura && *limiteDeEscritura < hasta)
-            hasta = *limiteDeEscritura;
+        if (limiteDeEscritura && *limiteDeEscritura - _total < hasta)
+            hasta = std::max<qint64>(*limiteDeEscritura - _total, 0);
         for (qint64 escritos = 0; escritos < hasta;) {
-            const ssize_t n = ::write(_descriptor, bytes.constData() + escritos, size_t(hasta - escritos));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+            const qint64 fin = std::min(hasta, escritos + pieza);
+            resumidor.agregar(bytes.data() + escritos, fin - escritos);
+            while (escritos < fin) {
+                const ssize_t n = ::write(_descriptor, bytes.data() + escritos, size_t(fin - escritos));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+                }
+                escritos += n;
             }
-            escritos += n;
         }
+        _total += hasta;
         if (hasta < bytes.size())
             throw Error(QStringLiteral("No queda espacio en el dispositivo: %1").arg(_ruta));
     }
 
-    // Syncs the content to disk (a delayed write error shows up here) and
-    // gives its modification time.
-    qint64 sincronizar()
+    // Syncs the content to disk, where a delayed write error shows up.
+    void sincronizar()
     {
         if (::fsync(_descriptor) != 0)
             fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
+    }
+
+    // The file as it stands under its name, once nombrar has put it there:
+    // the rename itself sets its status change time.
+    struct stat estadoFinal() const
+    {
         struct stat datos {};
-        if (::fstat(_descriptor, &datos) != 0)
+        if (::fstat(_escrito, &datos) != 0)
             fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
-        return nanosegundos(datos);
+        return datos;
     }
 
     // Gives the complete file the target's name: replacing what is there, or,
@@ -212,6 +270,10 @@ public:
         }
         // Everything that can fail is checked before the file takes the
         // target's place: a reported failure leaves the target as it was.
+        // A second descriptor stays open to read the file's status after.
+        _escrito = ::dup(_descriptor);
+        if (_escrito < 0)
+            fallar(QStringLiteral("No se pudo escribir el archivo"), _ruta, errno);
         const int descriptor = _descriptor;
         _descriptor = -1;
         if (::close(descriptor) != 0) {
@@ -248,16 +310,21 @@ private:
     QString _ruta;
     QByteArray _nombre; // empty while the file has no name
     int _descriptor = -1;
+    int _escrito = -1; // the same file, kept open past nombrar
+    qint64 _total = 0; // bytes written so far
 };
 
 // The one write path: a complete, synced file takes the target's name,
 // replacing it or, when exclusivo is set, only when there is none.
-Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
 {
     Temporal temporal(ruta);
-    temporal.escribir(bytes);
-    const qint64 modificacion = temporal.sincronizar();
+    Resumidor resumidor;
+    producir([&](QByteArrayView pieza) { temporal.escribir(pieza, resumidor); });
+    temporal.sincronizar();
     temporal.nombrar(exclusivo);
+    // Taken once the file has its name, so that no change of ours follows it.
+    const struct stat datos = temporal.estadoFinal();
     // The new content is in place, and a caller told otherwise would do the
     // change again (an import twice). A failed folder sync only means the
     // rename might not survive a power cut: it is logged, not reported.
@@ -266,7 +333,7 @@ Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclus
     } catch (const Error& error) {
         qCDebug(registroArcavo).noquote() << error.texto();
     }
-    return Huella{bytes.size(), modificacion, resumenDe(bytes)};
+    return huellaDe(datos, resumidor.resultado());
 }
 
 #else
@@ -277,8 +344,10 @@ void crearCarpetasPrivadas(const QString& carpeta)
         throw Error(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
 }
 
-Huella escribirArchivo(const QString& ruta, const QByteArray& bytes, bool exclusivo)
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
 {
+    QByteArray bytes;
+    producir([&](QByteArrayView pieza) { bytes.append(pieza); });
     if (exclusivo && QFileInfo::exists(ruta))
         throw Error(QStringLiteral("No se pudo crear el archivo %1: ya existe").arg(ruta));
     // Unbuffered, so that every write error is seen before commit renames.
@@ -392,7 +461,7 @@ QByteArray leerHasta(const QString& ruta, qsizetype holgura, Huella* huella, qin
         leidos += n;
     }
     if (huella)
-        *huella = Huella{tamano, nanosegundos(datos), resumir ? resumenDe(bytes) : QByteArray()};
+        *huella = huellaDe(datos, resumir ? resumenDe(bytes) : QByteArray());
     return bytes;
 }
 
@@ -434,8 +503,11 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
     struct stat datos {};
     if (::lstat(nativa(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode))
         return true;
-    if (qint64(datos.st_size) != huella->tamano || nanosegundos(datos) != huella->modificacion)
+    if (qint64(datos.st_size) != huella->tamano || nanosegundos(datos.st_mtim) != huella->modificacion)
         return true;
+    if (huella->nodo != 0 && quint64(datos.st_ino) == huella->nodo && quint64(datos.st_dev) == huella->dispositivo
+        && nanosegundos(datos.st_ctim) == huella->cambioDeEstado)
+        return false;
 #else
     if (info.size() != huella->tamano)
         return true;
@@ -449,17 +521,31 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella)
     return actual.resumen != huella->resumen;
 }
 
+namespace {
+
+Productor todo(const QByteArray& bytes)
+{
+    return [&bytes](const std::function<void(QByteArrayView)>& escribir) { escribir(bytes); };
+}
+
+} // namespace
+
 Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetasFaltantes)
+{
+    return reemplazar(ruta, todo(bytes), crearCarpetasFaltantes);
+}
+
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetasFaltantes)
 {
     if (crearCarpetasFaltantes)
         crearCarpetas(QFileInfo(ruta).absolutePath());
-    return escribirArchivo(ruta, bytes, false);
+    return escribirArchivo(ruta, producir, false);
 }
 
 void crearExclusivo(const QString& ruta, const QByteArray& bytes)
 {
     crearCarpetas(QFileInfo(ruta).absolutePath());
-    escribirArchivo(ruta, bytes, true);
+    escribirArchivo(ruta, todo(bytes), true);
 }
 
 QString apartar(const QString& ruta, const QDateTime& momento)

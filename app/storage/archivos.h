@@ -9,19 +9,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace arcavo::archivos {
 
 // What a file held when it was last read or written: its size, modification
-// time and a digest of its bytes, to tell whether another program changed it.
+// time and a digest of its bytes, to tell whether another program changed it;
+// and, where the system has them, the file's identity and the time of its
+// last change of any kind, which no program can set back.
 struct Huella {
     qint64 tamano = -1;
     qint64 modificacion = 0; // nanoseconds since the epoch
     QByteArray resumen;      // SHA-256 of the bytes
+    quint64 dispositivo = 0;
+    quint64 nodo = 0;          // 0 when unknown
+    qint64 cambioDeEstado = 0; // nanoseconds since the epoch
 
     bool operator==(const Huella&) const = default;
 };
@@ -32,13 +39,17 @@ struct Huella {
 // huella is given it receives the fingerprint of exactly the bytes read.
 QByteArray leer(const QString& ruta, qsizetype holgura = 0, Huella* huella = nullptr);
 // The same for a file that is only read: its fingerprint has no digest, so
-// cambiado counts any file with that size and time as changed.
+// cambiado counts any file with that size and time as changed, unless its
+// status shows it is the very file read, untouched since.
 QByteArray leerSinResumen(const QString& ruta, qsizetype holgura, Huella& huella);
 // The first bytes of the file, at most maximo, with the same failures.
 QByteArray leerPrincipio(const QString& ruta, qint64 maximo);
 
 // Whether the file is no longer the one with that fingerprint: another size
-// or time is enough; with the same size and time the bytes' digest decides.
+// or time is enough. The same file (device and node) with the same size and
+// times, status change included, is unchanged without reading it: any write,
+// rename or time change since sets the status change time anew. Otherwise,
+// with the same size and modification time, the bytes' digest decides.
 // A missing file counts as changed when there was a fingerprint, and as
 // unchanged when there was none.
 bool cambiado(const QString& ruta, const std::optional<Huella>& huella);
@@ -47,6 +58,12 @@ bool cambiado(const QString& ruta, const std::optional<Huella>& huella);
 // created only when crearCarpetas is set; otherwise a missing folder fails.
 // Returns the fingerprint of the file written.
 Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpetas);
+
+// The same for content made piece by piece, never whole in memory: producir
+// hands each piece, in order, to the function it is given. A failure in
+// producir leaves the file as it was, as a failed write does.
+using Productor = std::function<void(const std::function<void(QByteArrayView pieza)>& escribir)>;
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetas);
 
 // Creates the file with its missing parent folders; fails when a file with
 // that name exists. The name appears only once the content is complete.

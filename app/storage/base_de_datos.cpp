@@ -55,17 +55,17 @@ std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDel
     return elementos;
 }
 
-QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                  const QByteArray& otrosMiembros)
+void escribirJson(EscritorJson& escritor, const std::vector<Elemento>& elementos,
+                  const std::vector<Eliminado>& eliminados, const QByteArray& otrosMiembros,
+                  const Elemento* sustituto = nullptr, size_t posicion = 0)
 {
-    EscritorJson escritor;
-    // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(64 + qsizetype(elementos.size()) * 320);
     escritor.abrirObjeto();
     escritor.clave(QLatin1StringView("elementos"));
     escritor.abrirLista();
-    for (const Elemento& elemento : elementos)
-        elemento.toJson(escritor);
+    for (size_t i = 0; i < elementos.size(); ++i)
+        (sustituto && i == posicion ? *sustituto : elementos[i]).toJson(escritor);
+    if (sustituto && posicion == elementos.size())
+        sustituto->toJson(escritor);
     escritor.cerrarLista();
     // Only a reinforced vault records deletions, so the original format's
     // text is as it was.
@@ -78,6 +78,17 @@ QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Elim
     }
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
+}
+
+// previsto: about how long the text will be (the last file's size), so the
+// buffer is allocated once.
+QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
+                  const QByteArray& otrosMiembros, qsizetype previsto = 0)
+{
+    EscritorJson escritor;
+    // Roughly what a typical entry takes, so the buffer seldom grows.
+    escritor.reservar(std::max(previsto, 64 + qsizetype(elementos.size()) * 320) + 64 * 1024);
+    escribirJson(escritor, elementos, eliminados, otrosMiembros);
     return escritor.tomarResultado();
 }
 
@@ -251,18 +262,53 @@ QByteArray BaseDeDatos::toJson() const
     return jsonDe(_elementos, _eliminados, _otrosMiembros);
 }
 
-QByteArray BaseDeDatos::_sellar(const QByteArray& texto) const
-{
-    return _claves ? reforzado::sellar(*_claves, texto) : cifrarUtf8(claveMaestra, texto);
-}
-
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                            const Sellador& sellador)
+                            const Sellador& sellador, const Sustitucion& sustitucion)
 {
     // Only a reinforced vault's read fills the members of a later version.
-    QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros);
-    BorrarAlSalir borrarTexto(texto);
-    _huella = archivos::reemplazar(_ruta, sellador ? sellador(texto) : _sellar(texto), true);
+    if (sellador) {
+        Q_ASSERT(!sustitucion.elemento);
+        QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
+        BorrarAlSalir borrarTexto(texto);
+        _huella = archivos::reemplazar(_ruta, sellador(texto), true);
+        return;
+    }
+    // The text is encrypted and written piece by piece as it is made: the
+    // whole plaintext is never in memory, and one small buffer, still in the
+    // cache, serves every piece.
+    constexpr qsizetype pieza = 256 * 1024;
+    const auto producir = [&](const std::function<void(QByteArrayView)>& escribir) {
+        std::optional<reforzado::SelladoPorPartes> sellado;
+        std::unique_ptr<Cifrador> cifrador;
+        if (_claves) {
+            sellado.emplace(*_claves);
+            escribir(sellado->cabecera());
+        } else {
+            cifrador = cifradorYVector(claveMaestra).cifrador;
+        }
+        qsizetype longitud = 0;
+        EscritorJson escritor;
+        escritor.entregarA(
+            [&](char* datos, qsizetype n) {
+                if (sellado)
+                    sellado->cifrar(datos, datos, n);
+                else
+                    cifrador->aplicar(datos, n);
+                longitud += n;
+                escribir(QByteArrayView(datos, n));
+            },
+            pieza);
+        escribirJson(escritor, elementos, eliminados, _otrosMiembros, sustitucion.elemento, sustitucion.posicion);
+        escritor.vaciar();
+        if (sellado) {
+            escribir(sellado->terminar());
+        } else {
+            QByteArray relleno = rellenoPara(longitud);
+            cifrador->aplicar(relleno.data(), relleno.size());
+            escribir(relleno);
+        }
+    };
+    _huella = archivos::reemplazar(_ruta, producir, true);
 }
 
 void BaseDeDatos::guardarEnDisco()
@@ -307,14 +353,11 @@ bool BaseDeDatos::archivoCambiado() const
     return _inicializada && archivos::cambiado(_ruta, _huella);
 }
 
-bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
+BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirectorioDeIconos, const QString& siNoSeLee,
+                                                    BaseDeDatos* leida) const
 {
-    if (!_inicializada)
-        return false;
-    Bloqueo bloqueo(_ruta);
-    if (!archivos::cambiado(_ruta, _huella))
-        return false;
-    Lectura lectura;
+    Relectura relectura;
+    Lectura& lectura = relectura.lectura;
     if (leida && leida->_inicializada && !archivos::cambiado(_ruta, leida->_huella)) {
         lectura.elementos = std::move(leida->_elementos);
         lectura.eliminados = std::move(leida->_eliminados);
@@ -327,38 +370,54 @@ bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* l
             lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
         } catch (const std::exception& error) {
             qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
-            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
-                                                  "(¿se cambió la contraseña maestra?)."));
+            throw ErrorParaMostrar(siNoSeLee);
         }
     }
-    std::vector<Elemento> trabajo;
-    std::vector<Eliminado> eliminados;
-    bool escribir = false;
     if (_claves && lectura.claves) {
+        // Another vault put in this one's place is not merged into it.
         if (lectura.claves->identificador != _claves->identificador) {
             qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
             throw ErrorDeOtraBoveda();
         }
         Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
-        // The file already holds all of ours unless merging ours into it
-        // would change it: then it is written, so nothing of ours is lost.
-        const Combinacion enElArchivo = combinar(lectura.elementos, lectura.eliminados, _elementos, _eliminados);
-        escribir = !enElArchivo.resumen.vacio() || enElArchivo.eliminados.size() != lectura.eliminados.size();
-        trabajo = std::move(combinacion.elementos);
-        eliminados = std::move(combinacion.eliminados);
+        // The file already holds all of ours unless the merge changed its
+        // entries or its deletions.
+        relectura.faltaEnElArchivo = !combinacion.resumenDeSuyos.vacio()
+            || combinacion.eliminados.size() != lectura.eliminados.size();
+        relectura.elementos = std::move(combinacion.elementos);
+        relectura.eliminados = std::move(combinacion.eliminados);
         qCDebug(registroArcavo).noquote()
             << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
     } else {
-        trabajo = std::move(lectura.elementos);
-        eliminados = std::move(lectura.eliminados);
+        relectura.elementos = std::move(lectura.elementos);
+        relectura.eliminados = std::move(lectura.eliminados);
         qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
     }
+    return relectura;
+}
+
+bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
+{
+    if (!_inicializada)
+        return false;
+    Bloqueo bloqueo(_ruta);
+    if (!archivos::cambiado(_ruta, _huella))
+        return false;
+    Relectura relectura = _releerCambiado(rutaDeDirectorioDeIconos,
+                                          QStringLiteral("La base de datos cambió en otro programa y no se pudo "
+                                                         "volver a leer (¿se cambió la contraseña maestra?)."),
+                                          leida);
+    Lectura& lectura = relectura.lectura;
+    std::vector<Elemento>& trabajo = relectura.elementos;
+    std::vector<Eliminado>& eliminados = relectura.eliminados;
     std::optional<reforzado::Claves> clavesAnteriores = _claves ? std::optional(_claves->copia()) : std::nullopt;
     const QByteArray otrosAnteriores = _otrosMiembros;
     _claves = std::move(lectura.claves);
     _otrosMiembros = lectura.otrosMiembros;
     try {
-        if (escribir)
+        // Written only when the file lacks something of ours, so that
+        // nothing of ours is lost.
+        if (relectura.faltaEnElArchivo)
             _escribir(trabajo, eliminados, nullptr);
         else
             _huella = lectura.huella;
@@ -413,30 +472,13 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
         _otrosMiembros = otrosAnteriores;
     };
     if (archivos::cambiado(_ruta, _huella)) {
-        Lectura lectura;
-        try {
-            lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
-        } catch (const std::exception& error) {
-            qCDebug(registroArcavo).noquote() << "[67201484] Error releyendo base de datos: " + textoDeError(error);
-            throw ErrorParaMostrar(QStringLiteral("La base de datos cambió en otro programa y no se pudo volver a leer "
-                                                  "(¿se cambió la contraseña maestra?); no se guardó nada."));
-        }
-        if (_claves && lectura.claves) {
-            // Another vault put in this one's place is not merged into it.
-            if (lectura.claves->identificador != _claves->identificador) {
-                qCDebug(registroArcavo).noquote() << "[67201485] El archivo de la base de datos es otra bóveda";
-                throw ErrorDeOtraBoveda();
-            }
-            Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
-            trabajo = std::move(combinacion.elementos);
-            eliminados = std::move(combinacion.eliminados);
-            qCDebug(registroArcavo).noquote()
-                << "Base de datos combinada con los cambios de otro programa: " + textoDeResumen(combinacion.resumen);
-        } else {
-            trabajo = std::move(lectura.elementos);
-            eliminados = std::move(lectura.eliminados);
-            qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
-        }
+        Relectura relectura = _releerCambiado(rutaDeDirectorioDeIconos,
+                                              QStringLiteral("La base de datos cambió en otro programa y no se pudo "
+                                                             "volver a leer (¿se cambió la contraseña maestra?); no "
+                                                             "se guardó nada."));
+        Lectura& lectura = relectura.lectura;
+        trabajo = std::move(relectura.elementos);
+        eliminados = std::move(relectura.eliminados);
         _huella = lectura.huella;
         _claves = std::move(lectura.claves);
         _otrosMiembros = lectura.otrosMiembros;
@@ -482,9 +524,15 @@ void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
         std::unique_ptr<Entrada>& nueva = nuevos[i].entrada;
         if (!nueva)
             continue;
-        if (i < _elementos.size() && _elementos[i].entrada && mismosTextos(*_elementos[i].entrada, *nueva)) {
-            nueva = std::move(_elementos[i].entrada);
-            continue;
+        if (i < _elementos.size() && _elementos[i].entrada) {
+            if (mismosTextos(*_elementos[i].entrada, *nueva)) {
+                nueva = std::move(_elementos[i].entrada);
+                continue;
+            }
+            // The entry changed where it stands: identifiers are unique, so
+            // no other object is its own (and the list need not be indexed).
+            if (_elementos[i].entrada->identificador == nueva->identificador)
+                continue;
         }
         if (!indexado) {
             for (Elemento& elemento : _elementos)
@@ -498,8 +546,66 @@ void BaseDeDatos::_conservarObjetos(std::vector<Elemento>& nuevos)
     }
 }
 
+namespace {
+
+std::vector<Elemento>::const_iterator buscarEntrada(const std::vector<Elemento>& elementos,
+                                                    const QString& identificador)
+{
+    return std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
+        return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
+            && elemento.entrada->identificador == identificador;
+    });
+}
+
+} // namespace
+
+bool BaseDeDatos::_guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
+{
+    Bloqueo bloqueo(_ruta);
+    if (archivos::cambiado(_ruta, _huella))
+        return false;
+    const size_t posicion = size_t(buscarEntrada(_elementos, entrada.identificador) - _elementos.begin());
+    const bool nueva = posicion == _elementos.size();
+    // The element as it will be: the one it replaces keeps its kind and members.
+    Elemento elemento = nueva ? Elemento(ElementoInicialTipo::entrada) : _elementos[posicion].copia();
+    elemento.entrada = std::make_unique<Entrada>(entrada.copia());
+    elemento.entrada->_rutaDeDirectorioDeIconos = rutaDeDirectorioDeIconos;
+    std::vector<Eliminado> eliminados = _eliminados;
+    try {
+        if (_claves) {
+            // Stamped against the element it replaces alone: nothing else
+            // changes, so nothing is deleted.
+            std::vector<Elemento> antes;
+            if (!nueva)
+                antes.push_back(_elementos[posicion].copia());
+            std::vector<Elemento> despues;
+            despues.push_back(std::move(elemento));
+            const qint64 ahora = milisegundosDesde1970();
+            marcarCambios(antes, despues, eliminados, ahora);
+            olvidarEliminacionesAntiguas(eliminados, ahora);
+            elemento = std::move(despues.front());
+        }
+        if (nueva)
+            _elementos.reserve(_elementos.size() + 1);
+        _escribir(_elementos, eliminados, nullptr, {&elemento, posicion});
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201483] Error escribiendo base de datos: " + textoDeError(error);
+        throw;
+    }
+    if (nueva)
+        _elementos.push_back(std::move(elemento));
+    else if (!mismosTextos(*_elementos[posicion].entrada, *elemento.entrada))
+        _elementos[posicion].entrada = std::move(elemento.entrada);
+    _eliminados = std::move(eliminados);
+    return true;
+}
+
 void BaseDeDatos::guardarEntrada(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
+    // The usual case, the file as this object left it: the list is written
+    // with the entry in its place, and changed only once the file is.
+    if (_guardarEntradaSinCopia(rutaDeDirectorioDeIconos, entrada))
+        return;
     aplicarCambio(rutaDeDirectorioDeIconos, [&](std::vector<Elemento>& elementos) {
         auto posicion = std::find_if(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
             return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada

@@ -96,7 +96,8 @@ public:
     // The one way to change a stored vault, safe against other programs
     // saving the same file. Holding the vault's lock (Bloqueo), it checks
     // whether the file changed since this object read or wrote it (size,
-    // modification time, digest of the bytes); if so it reads the file again,
+    // times and file identity, and the digest of the bytes when only the
+    // status change time tells otherwise); if so it reads the file again,
     // so that the change lands on what is stored now and another writer's
     // elements survive. A reinforced vault merges what it reads with the
     // list in memory (combinar), so that a file a sync service replaced with
@@ -174,15 +175,38 @@ private:
     };
     Lectura _leer(const QString& ruta, const QString& rutaDeDirectorioDeIconos,
                   const std::optional<reforzado::Claves>& dadas = std::nullopt) const;
+    // The list after a re-read of a file another program changed.
+    struct Relectura {
+        Lectura lectura; // its fingerprint, keys and members of a later version
+        std::vector<Elemento> elementos;
+        std::vector<Eliminado> eliminados;
+        // Whether the list holds something the file lacks.
+        bool faltaEnElArchivo = false;
+    };
+    // Reads the changed file again (or takes leida, the same file read ahead,
+    // while it is still what the file holds) and merges it with the list
+    // (reinforced vaults) or takes what it holds (the original format).
+    // Throws ErrorParaMostrar(siNoSeLee) when it cannot be read and
+    // ErrorDeOtraBoveda when it is another vault; nothing is changed here.
+    Relectura _releerCambiado(const QString& rutaDeDirectorioDeIconos, const QString& siNoSeLee,
+                              BaseDeDatos* leida = nullptr) const;
     using Sellador = std::function<QByteArray(const QByteArray& texto)>;
     using Cambio = std::function<void(std::vector<Elemento>&, std::vector<Eliminado>&)>;
     // marcar: whether the change is the user's own and is stamped; a merge
     // brings its times with it.
     bool _aplicarCambio(const QString& rutaDeDirectorioDeIconos, const Cambio& cambio, bool marcar,
                         const Sellador& sellador);
+    // One element written in place of the one at posicion, or after the
+    // last when posicion is the list's size; none when elemento is null.
+    struct Sustitucion {
+        const Elemento* elemento;
+        size_t posicion;
+    };
     void _escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                   const Sellador& sellador);
-    QByteArray _sellar(const QByteArray& texto) const;
+                   const Sellador& sellador, const Sustitucion& sustitucion = {});
+    // guardarEntrada when the file is still what this object read or wrote:
+    // no copy of the list. Returns false, having changed nothing, otherwise.
+    bool _guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada);
     void _conservarObjetos(std::vector<Elemento>& nuevos);
 
     QString _ruta;

@@ -72,6 +72,12 @@ CifradorYVector cifradorYVector(const QString& clave)
     return {std::make_unique<Cifrador>(derivados.clave, derivados.vector), std::move(derivados.vector)};
 }
 
+QByteArray rellenoPara(qsizetype longitud)
+{
+    const int p = longitudDeBloque - int(longitud % longitudDeBloque);
+    return QByteArray(p, char(p));
+}
+
 QByteArray cifrar(const QString& clave, const QString& texto)
 {
     // The UTF-8 is encrypted in place, so no plaintext copy is left.
@@ -80,12 +86,16 @@ QByteArray cifrar(const QString& clave, const QString& texto)
 
 QByteArray cifrarUtf8(const QString& clave, QByteArray utf8)
 {
-    // PKCS#7: 1 to 16 bytes of value p, a full block when the text fills its blocks.
-    const int p = longitudDeBloque - int(utf8.size() % longitudDeBloque);
-    // Growing in place of Qt's realloc, which would free a plaintext copy.
-    reservarBorrando(utf8, utf8.size() + p);
-    utf8.append(p, char(p));
-    cifradorYVector(clave).cifrador->aplicar(utf8.data(), utf8.size());
+    const QByteArray relleno = rellenoPara(utf8.size());
+    try {
+        // Growing in place of Qt's realloc, which would free a plaintext copy.
+        reservarBorrando(utf8, utf8.size() + relleno.size());
+        utf8.append(relleno);
+        cifradorYVector(clave).cifrador->aplicar(utf8.data(), utf8.size());
+    } catch (...) {
+        borrar(utf8);
+        throw;
+    }
     return utf8;
 }
 

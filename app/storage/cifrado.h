@@ -48,6 +48,10 @@ struct CifradorYVector {
 // A new cipher set up with the key and counter block of the password.
 CifradorYVector cifradorYVector(const QString& clave);
 
+// The PKCS#7 padding that ends a text of that many bytes: 1 to 16 bytes of
+// their own count, a full block when the text fills its blocks.
+QByteArray rellenoPara(qsizetype longitud);
+
 // The file bytes for a text, and the same for text already encoded as UTF-8.
 QByteArray cifrar(const QString& clave, const QString& texto);
 QByteArray cifrarUtf8(const QString& clave, QByteArray utf8);

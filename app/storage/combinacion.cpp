@@ -283,6 +283,7 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
     struct Decision {
         Clave clave;
         const Elemento* nuestro;
+        const Elemento* suyo;
         const Elemento* ganador;
         const Elemento* otro;
         bool eliminado;
@@ -301,11 +302,18 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         const bool eliminado = momento != momentos.end() && momento->second >= gana->modificado();
         if (!eliminado && gana->entrada && !gana->entrada->grupo.isEmpty())
             gruposConEntradas.insert(gana->entrada->grupo);
-        decisiones.push_back({clave, nuestro, gana, otro, eliminado});
+        decisiones.push_back({clave, nuestro, suyo, gana, otro, eliminado});
     }
 
     Combinacion combinacion;
     combinacion.elementos.reserve(decisiones.size());
+    // Counts what an entry of the result is to the copy's own: new, changed.
+    const auto contar = [](ResumenDeCombinacion& resumen, const Elemento* propio, const Elemento& elemento) {
+        if (!propio)
+            ++resumen.nuevas;
+        else if (!propio->mismoContenido(elemento))
+            ++resumen.modificadas;
+    };
     for (const Decision& decision : decisiones) {
         const bool esEntrada = decision.ganador->tipo() == ElementoInicialTipo::entrada;
         const bool queda = !decision.eliminado
@@ -313,6 +321,8 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         if (!queda) {
             if (decision.nuestro && esEntrada)
                 ++combinacion.resumen.eliminadas;
+            if (decision.suyo && esEntrada)
+                ++combinacion.resumenDeSuyos.eliminadas;
             continue;
         }
         Elemento elemento = decision.ganador->copia();
@@ -325,10 +335,8 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         if (decision.otro && elemento.entrada && decision.otro->entrada)
             elemento.entrada->historial = historialUnido(*decision.ganador->entrada, *decision.otro->entrada);
         if (esEntrada) {
-            if (!decision.nuestro)
-                ++combinacion.resumen.nuevas;
-            else if (!decision.nuestro->mismoContenido(elemento))
-                ++combinacion.resumen.modificadas;
+            contar(combinacion.resumen, decision.nuestro, elemento);
+            contar(combinacion.resumenDeSuyos, decision.suyo, elemento);
         }
         combinacion.elementos.push_back(std::move(elemento));
     }

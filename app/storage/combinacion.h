@@ -27,6 +27,9 @@ struct Combinacion {
     std::vector<Elemento> elementos;
     std::vector<Eliminado> eliminados; // by identifier
     ResumenDeCombinacion resumen;
+    // The same seen from the second copy: what the merge changed in its
+    // entries, as the merge with the copies the other way round would say.
+    ResumenDeCombinacion resumenDeSuyos;
 };
 
 // The rules, for elements matched by identifier and creation time:

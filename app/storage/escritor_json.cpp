@@ -42,6 +42,24 @@ char* escribirEscape(char* destino, char16_t c)
 
 } // namespace
 
+EscritorJson::~EscritorJson()
+{
+    borrar(_salida);
+}
+
+void EscritorJson::entregarA(Destino destino, qsizetype pieza)
+{
+    _destino = std::move(destino);
+    reservar(pieza);
+}
+
+void EscritorJson::vaciar()
+{
+    if (_destino && _longitud > 0)
+        _destino(_salida.data(), _longitud);
+    _longitud = 0;
+}
+
 void EscritorJson::reservar(qsizetype bytes)
 {
     if (bytes > _salida.size())
@@ -50,8 +68,12 @@ void EscritorJson::reservar(qsizetype bytes)
 
 char* EscritorJson::hueco(qsizetype n)
 {
-    if (_longitud + n > _salida.size())
-        crecer(std::max(_salida.size() * 2, _longitud + n));
+    if (_longitud + n > _salida.size()) {
+        if (_destino)
+            vaciar();
+        if (_longitud + n > _salida.size())
+            crecer(std::max(_salida.size() * 2, _longitud + n));
+    }
     return _salida.data() + _longitud;
 }
 

@@ -6,10 +6,26 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include <functional>
+
 namespace arcavo {
 
 class EscritorJson {
 public:
+    EscritorJson() = default;
+    // What is still in the buffer is plaintext: it is overwritten.
+    ~EscritorJson();
+    EscritorJson(const EscritorJson&) = delete;
+    EscritorJson& operator=(const EscritorJson&) = delete;
+
+    // The text leaves in pieces of about pieza bytes instead of growing in
+    // one buffer: each piece is handed to destino, which may change its
+    // bytes where they are (encrypt them), and the buffer is used again.
+    using Destino = std::function<void(char* datos, qsizetype longitud)>;
+    void entregarA(Destino destino, qsizetype pieza);
+    // Hands what is left to the destination.
+    void vaciar();
+
     void abrirObjeto() { abrir('{'); }
     void cerrarObjeto() { cerrar('}'); }
     void abrirLista() { abrir('['); }
@@ -50,6 +66,7 @@ private:
 
     QByteArray _salida; // its size is the capacity in use; _longitud the bytes written
     qsizetype _longitud = 0;
+    Destino _destino;
     // True right after '{', '[' or a key, where no comma may follow.
     bool _sinComa = true;
 };

@@ -137,8 +137,21 @@ Claves nuevas(const QString& clave, const ParametrosArgon2& parametros, const QB
 
 QByteArray sellar(const Claves& claves, QByteArrayView texto)
 {
+    SelladoPorPartes sellado(claves);
     QByteArray bytes(longitudDeCabecera + texto.size() + longitudDeEtiqueta, Qt::Uninitialized);
     char* p = bytes.data();
+    memcpy(p, sellado.cabecera().constData(), size_t(longitudDeCabecera));
+    sellado.cifrar(texto.data(), p + longitudDeCabecera, texto.size());
+    memcpy(p + longitudDeCabecera + texto.size(), sellado.terminar().constData(), size_t(longitudDeEtiqueta));
+    return bytes;
+}
+
+SelladoPorPartes::SelladoPorPartes(const Claves& claves)
+    : _cabecera(longitudDeCabecera, Qt::Uninitialized), _contexto(EVP_CIPHER_CTX_new())
+{
+    if (!_contexto)
+        throw Error(QStringLiteral("No se pudo preparar el cifrado"));
+    char* p = _cabecera.data();
     memcpy(p, magia, longitudDeMagia);
     qToLittleEndian<quint16>(version, p + 8);
     p[10] = char(derivacionArgon2id);
@@ -149,25 +162,40 @@ QByteArray sellar(const Claves& claves, QByteArrayView texto)
     memcpy(p + posicionDeIdentificador, claves.identificador.constData(), 16);
     const QByteArray nonce = aleatorios(int(longitudDeNonce));
     memcpy(p + posicionDeNonce, nonce.constData(), size_t(longitudDeNonce));
-    const QByteArray mac = comprobacion(claves, bytes);
+    const QByteArray mac = comprobacion(claves, _cabecera);
     memcpy(p + posicionDeComprobacion, mac.constData(), 32);
 
-    auto* salida = reinterpret_cast<unsigned char*>(p);
-    Contexto contexto(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    const auto* cabecera = reinterpret_cast<const unsigned char*>(p);
     int escritos = 0;
-    if (!contexto
-        || EVP_EncryptInit_ex(contexto.get(), EVP_aes_256_gcm(), nullptr, claves.contenido.datos(),
-                              salida + posicionDeNonce)
+    if (EVP_EncryptInit_ex(_contexto, EVP_aes_256_gcm(), nullptr, claves.contenido.datos(), cabecera + posicionDeNonce)
             != 1
-        || EVP_EncryptUpdate(contexto.get(), nullptr, &escritos, salida, int(longitudDeCabecera)) != 1)
+        || EVP_EncryptUpdate(_contexto, nullptr, &escritos, cabecera, int(longitudDeCabecera)) != 1) {
+        EVP_CIPHER_CTX_free(_contexto);
         throw Error(QStringLiteral("No se pudo preparar el cifrado"));
-    cifrarPorPartes(contexto.get(), true, sinSigno(texto), salida + longitudDeCabecera, texto.size());
-    if (EVP_EncryptFinal_ex(contexto.get(), salida, &escritos) != 1
-        || EVP_CIPHER_CTX_ctrl(contexto.get(), EVP_CTRL_GCM_GET_TAG, int(longitudDeEtiqueta),
-                               salida + longitudDeCabecera + texto.size())
-            != 1)
+    }
+}
+
+SelladoPorPartes::~SelladoPorPartes()
+{
+    EVP_CIPHER_CTX_free(_contexto);
+}
+
+void SelladoPorPartes::cifrar(const char* entrada, char* salida, qsizetype longitud)
+{
+    cifrarPorPartes(_contexto, true, reinterpret_cast<const unsigned char*>(entrada),
+                    reinterpret_cast<unsigned char*>(salida), longitud);
+}
+
+QByteArray SelladoPorPartes::terminar()
+{
+    QByteArray etiqueta(longitudDeEtiqueta, Qt::Uninitialized);
+    auto* salida = reinterpret_cast<unsigned char*>(etiqueta.data());
+    int escritos = 0;
+    // GCM gives no bytes at the end, only the tag.
+    if (EVP_EncryptFinal_ex(_contexto, salida, &escritos) != 1
+        || EVP_CIPHER_CTX_ctrl(_contexto, EVP_CTRL_GCM_GET_TAG, int(longitudDeEtiqueta), salida) != 1)
         throw Error(QStringLiteral("Fallo del cifrado"));
-    return bytes;
+    return etiqueta;
 }
 
 QByteArray abrir(const Claves& claves, QByteArrayView bytes, qsizetype holgura)

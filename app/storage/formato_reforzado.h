@@ -21,6 +21,8 @@
 #include <QByteArray>
 #include <QString>
 
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+
 namespace arcavo::reforzado {
 
 constexpr qsizetype longitudDeCabecera = 115;
@@ -69,6 +71,27 @@ Claves nuevas(const QString& clave, const ParametrosArgon2& parametros, const QB
 
 // The file bytes for the text, under a new random nonce.
 QByteArray sellar(const Claves& claves, QByteArrayView texto);
+
+// The same bytes made piece by piece, for a text that is never whole in
+// memory: the header, then each piece of the text encrypted, then the tag.
+class SelladoPorPartes {
+public:
+    explicit SelladoPorPartes(const Claves& claves);
+    ~SelladoPorPartes();
+    SelladoPorPartes(const SelladoPorPartes&) = delete;
+    SelladoPorPartes& operator=(const SelladoPorPartes&) = delete;
+
+    // What the file begins with, before the first piece.
+    const QByteArray& cabecera() const { return _cabecera; }
+    // Encrypts the next piece of the text into salida (which may be entrada).
+    void cifrar(const char* entrada, char* salida, qsizetype longitud);
+    // The tag that ends the file, once every piece went through cifrar.
+    QByteArray terminar();
+
+private:
+    QByteArray _cabecera;
+    EVP_CIPHER_CTX* _contexto;
+};
 
 // The text of the file's bytes, with room for holgura more bytes after it.
 // Throws ErrorDeClave "Contraseña no válida" when the header check fails

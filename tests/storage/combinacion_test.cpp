@@ -235,7 +235,11 @@ TEST(CombinacionTest, EveryRowGivesOneResultWhicheverCopyComesFirstAndMergingAga
         const Copia b = caso.suya();
         const Combinacion ab = combinar(a, b);
         const QByteArray resultado = json(ab);
-        EXPECT_EQ(json(combinar(b, a)), resultado);
+        const Combinacion ba = combinar(b, a);
+        EXPECT_EQ(json(ba), resultado);
+        // Each summary seen from the other copy is the other order's own.
+        EXPECT_EQ(ab.resumenDeSuyos, ba.resumen);
+        EXPECT_EQ(ba.resumenDeSuyos, ab.resumen);
 
         const Copia unida = comoCopia(ab);
         EXPECT_EQ(json(combinar(unida, a)), resultado);

@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace arcavo;
 using namespace arcavo::pruebas;
 
@@ -212,3 +218,66 @@ TEST_F(GuardadoCombinadoTest, MergingACopyBringsInWhatItHasAndRefusesOtherVaults
     EXPECT_THROW(a.combinarCon(rutaIconos, otraClave), ErrorDeClave);
     EXPECT_EQ(titulos(abrir()), (QStringList{QStringLiteral("Banco 2"), QStringLiteral("Tienda")}));
 }
+
+#ifdef Q_OS_UNIX
+// A save trusts the file's status when it matches the save before: a writer
+// that keeps the size and puts the modification time back must still be
+// seen, whether it rewrites the file in place or renames a new one over it.
+TEST_F(GuardadoCombinadoTest, AWriteOfTheSameSizeAndTimeIsStillMerged)
+{
+    const QString vacia = dir.ruta(QStringLiteral("vacia.arcbd"));
+    ASSERT_TRUE(QFile::copy(ruta(), vacia));
+    const struct {
+        const char* caso;
+        bool enSuSitio;
+    } casos[] = {{"en su sitio", true}, {"renombrando", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        QFile::remove(ruta());
+        ASSERT_TRUE(QFile::copy(vacia, ruta()));
+        BaseDeDatos a = abrir();
+        guardar(a, QStringLiteral("Libros"));
+
+        // The other writer's vault: one entry with a title of the same length
+        // on the same empty vault, so the file has the same size.
+        const QString suya = dir.ruta(QStringLiteral("suya.arcbd"));
+        QFile::remove(suya);
+        ASSERT_TRUE(QFile::copy(vacia, suya));
+        {
+            BaseDeDatos otra(suya);
+            otra.inicializar(rutaIconos);
+            guardar(otra, QStringLiteral("Viajes"));
+        }
+        const QByteArray bytes = *leerArchivo(suya);
+        ASSERT_EQ(bytes.size(), a.huella()->tamano);
+
+        if (caso.enSuSitio) {
+            QFile archivo(ruta());
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(archivo.write(bytes), bytes.size());
+        } else {
+            const QString nueva = dir.ruta(QStringLiteral("datos/nueva"));
+            escribirArchivo(nueva, bytes);
+            ASSERT_EQ(std::rename(QFile::encodeName(nueva).constData(), QFile::encodeName(ruta()).constData()), 0);
+        }
+        const qint64 modificacion = a.huella()->modificacion;
+        const timespec tiempos[2] = {{0, UTIME_OMIT}, {modificacion / 1000000000, modificacion % 1000000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta()).constData(), tiempos, 0), 0);
+        struct stat datos {};
+        ASSERT_EQ(::stat(QFile::encodeName(ruta()).constData(), &datos), 0);
+        ASSERT_EQ(qint64(datos.st_size), a.huella()->tamano);
+        ASSERT_EQ(qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec, modificacion);
+
+        guardar(a, QStringLiteral("Tienda"));
+        const QStringList esperados{QStringLiteral("Libros"), QStringLiteral("Viajes"), QStringLiteral("Tienda")};
+        QStringList enMemoria = titulos(a);
+        QStringList enElArchivo = titulos(abrir());
+        enMemoria.sort();
+        enElArchivo.sort();
+        QStringList ordenados = esperados;
+        ordenados.sort();
+        EXPECT_EQ(enMemoria, ordenados);
+        EXPECT_EQ(enElArchivo, ordenados);
+    }
+}
+#endif
