@@ -3,8 +3,8 @@
 // allocator so that only the work itself is measured, split into its parts:
 // - LeerArchivo: the file's bytes from the page cache;
 // - Descifrar: decrypting them (original format, the benchmark's vaults);
-// - LeerBoveda: the whole read as a read-only command does it (header,
-//   bytes, decrypt, parse into records).
+// - LeerBoveda: the whole read as arcavo-cli does it (header, bytes,
+//   decrypt, parse into records).
 // Decrypt and parse together are LeerBoveda less LeerArchivo.
 #include "boveda_realista.h"
 #include "storage/archivos.h"
@@ -66,7 +66,7 @@ void LeerBoveda(benchmark::State& estado)
     claveMaestra = clave;
     for (auto _ : estado) {
         BaseDeDatos base(ruta);
-        base.soloParaLeer();
+        base.leerSinResumen();
         base.inicializar(QStringLiteral("/tmp/icn"));
         benchmark::DoNotOptimize(base.elementos().data());
     }

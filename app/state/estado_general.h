@@ -59,9 +59,11 @@ public:
     // "Esta bóveda es de una versión más nueva de Arcavo." for a reinforced
     // vault of a later format version.
     [[nodiscard]] std::optional<QString> desbloquear(const QString& clave);
-    // Before an unlock whose vault will only be read: the read is a little
-    // cheaper, and a save, if one came, would still merge what it finds.
-    void soloParaLeer() { _baseDeDatosActual.soloParaLeer(); }
+    // Before an unlock, for a process that makes at most one change to the
+    // vault under its lock (arcavo-cli): reads skip the file's digest, which
+    // only spares a save the re-read of a file whose status changed but
+    // whose bytes did not.
+    void leerSinResumen() { _baseDeDatosActual.leerSinResumen(); }
     // The same without blocking the caller's thread: the key derivation of a
     // reinforced vault runs on a worker, and alTerminar gets the result here.
     void desbloquearSinEsperar(const QString& clave, std::function<void(std::optional<QString>)> alTerminar);

@@ -49,8 +49,11 @@ QByteArray resumenDe(const QByteArray& bytes)
 // still in the cache from the write beside it.
 class Resumidor {
 public:
-    Resumidor() : _contexto(EVP_MD_CTX_new())
+    // An inactive one digests nothing and gives an empty digest.
+    explicit Resumidor(bool activo = true) : _contexto(activo ? EVP_MD_CTX_new() : nullptr)
     {
+        if (!activo)
+            return;
         if (!_contexto || EVP_DigestInit_ex(_contexto, EVP_sha256(), nullptr) != 1) {
             EVP_MD_CTX_free(_contexto);
             throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
@@ -62,12 +65,16 @@ public:
 
     void agregar(const char* datos, qsizetype longitud)
     {
+        if (!_contexto)
+            return;
         if (EVP_DigestUpdate(_contexto, datos, size_t(longitud)) != 1)
             throw Error(QStringLiteral("No se pudo calcular el resumen del archivo"));
     }
 
     QByteArray resultado()
     {
+        if (!_contexto)
+            return QByteArray();
         QByteArray resumen(EVP_MAX_MD_SIZE, Qt::Uninitialized);
         unsigned int longitud = 0;
         if (EVP_DigestFinal_ex(_contexto, reinterpret_cast<unsigned char*>(resumen.data()), &longitud) != 1)
@@ -316,10 +323,10 @@ private:
 
 // The one write path: a complete, synced file takes the target's name,
 // replacing it or, when exclusivo is set, only when there is none.
-Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo, bool resumir)
 {
     Temporal temporal(ruta);
-    Resumidor resumidor;
+    Resumidor resumidor(resumir);
     producir([&](QByteArrayView pieza) { temporal.escribir(pieza, resumidor); });
     temporal.sincronizar();
     temporal.nombrar(exclusivo);
@@ -344,7 +351,8 @@ void crearCarpetasPrivadas(const QString& carpeta)
         throw Error(QStringLiteral("No se pudo crear la carpeta %1").arg(carpeta));
 }
 
-Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo)
+// Always digested: without a file identity the status cannot tell.
+Huella escribirArchivo(const QString& ruta, const Productor& producir, bool exclusivo, bool)
 {
     QByteArray bytes;
     producir([&](QByteArrayView pieza) { bytes.append(pieza); });
@@ -535,17 +543,17 @@ Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpet
     return reemplazar(ruta, todo(bytes), crearCarpetasFaltantes);
 }
 
-Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetasFaltantes)
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetasFaltantes, bool resumir)
 {
     if (crearCarpetasFaltantes)
         crearCarpetas(QFileInfo(ruta).absolutePath());
-    return escribirArchivo(ruta, producir, false);
+    return escribirArchivo(ruta, producir, false, resumir);
 }
 
 void crearExclusivo(const QString& ruta, const QByteArray& bytes)
 {
     crearCarpetas(QFileInfo(ruta).absolutePath());
-    escribirArchivo(ruta, todo(bytes), true);
+    escribirArchivo(ruta, todo(bytes), true, true);
 }
 
 QString apartar(const QString& ruta, const QDateTime& momento)

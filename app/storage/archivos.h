@@ -38,9 +38,8 @@ struct Huella {
 // room for holgura more bytes than the file holds (simdjson's padding). When
 // huella is given it receives the fingerprint of exactly the bytes read.
 QByteArray leer(const QString& ruta, qsizetype holgura = 0, Huella* huella = nullptr);
-// The same for a file that is only read: its fingerprint has no digest, so
-// cambiado counts any file with that size and time as changed, unless its
-// status shows it is the very file read, untouched since.
+// The same without the digest: cambiado then counts the file as changed
+// unless its status shows it is the very file read, untouched since.
 QByteArray leerSinResumen(const QString& ruta, qsizetype holgura, Huella& huella);
 // The first bytes of the file, at most maximo, with the same failures.
 QByteArray leerPrincipio(const QString& ruta, qint64 maximo);
@@ -62,8 +61,9 @@ Huella reemplazar(const QString& ruta, const QByteArray& bytes, bool crearCarpet
 // The same for content made piece by piece, never whole in memory: producir
 // hands each piece, in order, to the function it is given. A failure in
 // producir leaves the file as it was, as a failed write does.
+// Without resumir the fingerprint has no digest (see leerSinResumen).
 using Productor = std::function<void(const std::function<void(QByteArrayView pieza)>& escribir)>;
-Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetas);
+Huella reemplazar(const QString& ruta, const Productor& producir, bool crearCarpetas, bool resumir = true);
 
 // Creates the file with its missing parent folders; fails when a file with
 // that name exists. The name appears only once the content is complete.

@@ -148,7 +148,7 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
                                         const std::optional<reforzado::Claves>& dadas) const
 {
     Lectura lectura;
-    QByteArray bytes = _soloParaLeer
+    QByteArray bytes = _leerSinResumen
         ? archivos::leerSinResumen(ruta, qsizetype(simdjson::SIMDJSON_PADDING), lectura.huella)
         : archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
     QByteArray plano;
@@ -308,7 +308,7 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::v
             escribir(relleno);
         }
     };
-    _huella = archivos::reemplazar(_ruta, producir, true);
+    _huella = archivos::reemplazar(_ruta, producir, true, !_leerSinResumen);
 }
 
 void BaseDeDatos::guardarEnDisco()

@@ -43,10 +43,12 @@ public:
     // file, JSON or type error otherwise; a failure leaves the vault unread
     // and unchanged.
     void inicializar(const QString& rutaDeDirectorioDeIconos);
-    // For a vault that is only read, such as a listing: its reads skip the
-    // digest that a save's check compares the file against, so a save would
-    // take the file as changed, read it again and merge.
-    void soloParaLeer() { _soloParaLeer = true; }
+    // Reads and saves skip the file's digest. A save then trusts the file's status
+    // (same file, size and times) to tell it is untouched, and otherwise
+    // reads it again and merges: the same result, at the cost of a read
+    // where the status cannot tell (other systems than Linux and the BSDs,
+    // a file only touched).
+    void leerSinResumen() { _leerSinResumen = true; }
 
     // The keys of the vault file at that path for that password, derived
     // from its header when it is in the reinforced format; nothing for the
@@ -212,7 +214,7 @@ private:
     QString _ruta;
     std::vector<Elemento> _elementos;
     bool _inicializada = false;
-    bool _soloParaLeer = false;
+    bool _leerSinResumen = false;
     std::optional<QString> _clavePropia;
     const QString& _claveMaestra() const;
     // What the file held when this object last read or wrote it.

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <charconv>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace arcavo {
 
 namespace {
@@ -15,6 +19,38 @@ namespace {
 bool requiereEscape(char16_t c)
 {
     return c < 0x20 || c == u'"' || c == u'\\';
+}
+
+// Copies the units from p on, eight at a time, while all eight are ASCII
+// that needs no escape: most of a vault's text. Leaves p at the first group
+// that holds anything else.
+char* copiarAsciiLlano(char* destino, const char16_t*& p, const char16_t* fin)
+{
+#ifdef __SSE2__
+    const __m128i espacio = _mm_set1_epi16(0x20);
+    const __m128i comillas = _mm_set1_epi16(u'"');
+    const __m128i barra = _mm_set1_epi16(u'\\');
+    const __m128i noAscii = _mm_set1_epi16(short(0xFF80));
+    while (fin - p >= 8) {
+        const __m128i unidades = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A signed comparison: units of 0x8000 and up count as below the
+        // space, and are not ASCII anyway.
+        const __m128i aparte = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi16(unidades, espacio), _mm_cmpeq_epi16(unidades, comillas)),
+            _mm_or_si128(_mm_cmpeq_epi16(unidades, barra),
+                         _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(unidades, noAscii), _mm_setzero_si128()),
+                                          _mm_set1_epi16(-1))));
+        if (_mm_movemask_epi8(aparte) != 0)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(destino), _mm_packus_epi16(unidades, unidades));
+        destino += 8;
+        p += 8;
+    }
+#else
+    (void)p;
+    (void)fin;
+#endif
+    return destino;
 }
 
 char* escribirEscape(char* destino, char16_t c)
@@ -162,6 +198,9 @@ void EscritorJson::texto(QStringView valor)
     const char16_t* p = valor.utf16();
     const char16_t* const fin = p + valor.size();
     while (p < fin) {
+        destino = copiarAsciiLlano(destino, p, fin);
+        if (p == fin)
+            break;
         if (*p < 0x80 && !requiereEscape(*p))
             *destino++ = char(*p++);
         else if (requiereEscape(*p))

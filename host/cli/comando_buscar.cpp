@@ -8,7 +8,7 @@ namespace arcavo::cli {
 void buscar(Contexto& contexto)
 {
     const QStringList palabras = palabrasDeConsulta(contexto.orden.posicionales.first());
-    const std::vector<Elemento>& elementos = contexto.estadoParaLeer().baseDeDatosActual().elementos();
+    const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     for (std::size_t i = 0; i < elementos.size(); ++i)
         if (coincide(elementos[i], palabras))
             anexarLineaDeListado(contexto.salida, i, elementos[i]);

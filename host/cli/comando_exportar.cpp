@@ -12,7 +12,7 @@ void exportar(Contexto& contexto)
         throw ErrorDeUso(QStringLiteral("Formato desconocido: «%1» (csv o json).").arg(formato),
                          contexto.orden.comando);
 
-    contexto.salida = contexto.estadoParaLeer().exportacion(
+    contexto.salida = contexto.estadoDesbloqueado().exportacion(
         formato == QLatin1String("csv") ? FormatoDeExportacion::csv : FormatoDeExportacion::json);
     contexto.aviso = aUtf8(QStringLiteral(
         "Aviso: la salida contiene todas las contraseñas sin cifrar; guárdela solo donde nadie más pueda leerla.\n"));

@@ -25,7 +25,7 @@ QString enUnaLinea(QString texto)
 
 void listar(Contexto& contexto)
 {
-    const std::vector<Elemento>& elementos = contexto.estadoParaLeer().baseDeDatosActual().elementos();
+    const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     QByteArray& salida = contexto.salida;
     salida.reserve(qsizetype(elementos.size()) * 64);
     for (std::size_t i = 0; i < elementos.size(); ++i)

@@ -37,7 +37,7 @@ void mostrar(Contexto& contexto)
             throw ErrorDeUso(QStringLiteral("Campo desconocido: «%1».").arg(*nombre), contexto.orden.comando);
     }
 
-    const Entrada& entrada = entradaElegida(contexto.estadoParaLeer().baseDeDatosActual(),
+    const Entrada& entrada = entradaElegida(contexto.estadoDesbloqueado().baseDeDatosActual(),
                                             contexto.orden.posicionales.first());
     QByteArray& salida = contexto.salida;
     if (soloUno) {

@@ -31,9 +31,6 @@ public:
     // the command has not yet), then the vault's lock taken, held to the
     // end of the command, and the vault read with it.
     EstadoGeneral& estadoDesbloqueado();
-    // The same for a command that only reads the vault (listar, buscar,
-    // mostrar, exportar), whose read can skip what only a save needs.
-    EstadoGeneral& estadoParaLeer();
     // The same for a command that changes the vault: the conflict copies a
     // sync service left in the data folder are merged first (reinforced
     // vaults), and what that did goes to aviso.

@@ -42,14 +42,6 @@ EstadoGeneral& Contexto::estadoDesbloqueado()
     return _sesion->estado();
 }
 
-EstadoGeneral& Contexto::estadoParaLeer()
-{
-    const QString& clave = claveMaestra();
-    sesion().estado().soloParaLeer();
-    _sesion->desbloquear(clave);
-    return _sesion->estado();
-}
-
 EstadoGeneral& Contexto::estadoParaCambiar()
 {
     EstadoGeneral& estado = estadoDesbloqueado();

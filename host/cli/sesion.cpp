@@ -42,6 +42,9 @@ void Sesion::desbloquear(const QString& clave)
         throw Fallo(error.texto());
     }
     prepararMemoriaParaBoveda(QFileInfo(_estado->rutaDeBaseDeDatosPrincipal()).size());
+    // The lock held from here to the end keeps other Arcavo processes out;
+    // a sync service that replaces the file shows in its status.
+    _estado->leerSinResumen();
     if (const std::optional<QString> mensaje = _estado->desbloquear(clave))
         throw Fallo(*mensaje);
 }

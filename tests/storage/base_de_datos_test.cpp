@@ -307,7 +307,7 @@ TEST_F(BaseDeDatosTest, AReadOnlyVaultStillSeesAnotherWriteOfTheSameSizeAndTime)
 {
     escribirBoveda(rutaBoveda(), claveMaestra, R"({"elementos":[)" + elementoDeEntrada("AAAAAA", "primera") + "]}");
     BaseDeDatos base(rutaBoveda());
-    base.soloParaLeer();
+    base.leerSinResumen();
     base.inicializar(rutaIconos);
     const QByteArray ruta = QFile::encodeName(rutaBoveda());
     struct stat antes {};
