@@ -6,6 +6,46 @@
 
 namespace arcavo {
 
+namespace {
+
+// An entry and each of its earlier versions hold the same seven texts, read
+// and written under the same names in the same order.
+
+template <typename ConTextos>
+void leerTextos(const MapaJson& mapa, ConTextos& destino)
+{
+    destino.grupo = json::leerTexto(mapa, "grupo");
+    destino.titulo = json::leerTexto(mapa, "titulo");
+    destino.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
+    destino.clave = json::leerSecreto(mapa, "clave");
+    destino.correoElectronico = json::leerTexto(mapa, "correoElectronico");
+    destino.url = json::leerTexto(mapa, "url");
+    destino.notas = json::leerSecreto(mapa, "notas");
+}
+
+template <typename ConTextos>
+void escribirTextos(EscritorJson& escritor, const ConTextos& origen)
+{
+    escritor.miembro(QLatin1StringView("grupo"), origen.grupo);
+    escritor.miembro(QLatin1StringView("titulo"), origen.titulo);
+    escritor.miembro(QLatin1StringView("nombreDeUsuario"), origen.nombreDeUsuario);
+    escritor.miembro(QLatin1StringView("clave"), origen.clave);
+    escritor.miembro(QLatin1StringView("correoElectronico"), origen.correoElectronico);
+    escritor.miembro(QLatin1StringView("url"), origen.url);
+    escritor.miembro(QLatin1StringView("notas"), origen.notas);
+}
+
+template <typename ConTextos>
+void borrarTextos(ConTextos& textos)
+{
+    for (QString* texto : {&textos.grupo, &textos.titulo, &textos.nombreDeUsuario, &textos.clave,
+                           &textos.correoElectronico, &textos.url, &textos.notas})
+        borrar(*texto);
+    borrar(textos.otrosMiembros);
+}
+
+} // namespace
+
 Entrada::Entrada(const QString& rutaDeDirectorioDeIconos, const QString& identificador)
     : identificador(identificador), _rutaDeDirectorioDeIconos(rutaDeDirectorioDeIconos)
 {
@@ -13,22 +53,15 @@ Entrada::Entrada(const QString& rutaDeDirectorioDeIconos, const QString& identif
 
 Entrada::~Entrada()
 {
-    for (QString* texto : {&identificador, &grupo, &titulo, &nombreDeUsuario, &clave, &correoElectronico, &url, &notas})
-        borrar(*texto);
-    borrar(otrosMiembros);
+    borrar(identificador);
+    borrarTextos(*this);
 }
 
 Entrada Entrada::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJson& mapa)
 {
     // Read in this order, so that a type error names the first bad member.
     Entrada entrada(rutaDeDirectorioDeIconos, json::leerTexto(mapa, "identificador"));
-    entrada.grupo = json::leerTexto(mapa, "grupo");
-    entrada.titulo = json::leerTexto(mapa, "titulo");
-    entrada.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
-    entrada.clave = json::leerSecreto(mapa, "clave");
-    entrada.correoElectronico = json::leerTexto(mapa, "correoElectronico");
-    entrada.url = json::leerTexto(mapa, "url");
-    entrada.notas = json::leerSecreto(mapa, "notas");
+    leerTextos(mapa, entrada);
     // Only the reinforced format knows times and history; the original one
     // ignores such members, as it ignores every member it does not know.
     if (!mapa.conservarOtros)
@@ -93,21 +126,13 @@ void escribirMarcas(EscritorJson& escritor, qint64 creado, qint64 modificado)
 
 VersionDeEntrada::~VersionDeEntrada()
 {
-    for (QString* texto : {&grupo, &titulo, &nombreDeUsuario, &clave, &correoElectronico, &url, &notas})
-        borrar(*texto);
-    borrar(otrosMiembros);
+    borrarTextos(*this);
 }
 
 VersionDeEntrada VersionDeEntrada::fromJson(const MapaJson& mapa)
 {
     VersionDeEntrada version;
-    version.grupo = json::leerTexto(mapa, "grupo");
-    version.titulo = json::leerTexto(mapa, "titulo");
-    version.nombreDeUsuario = json::leerTexto(mapa, "nombreDeUsuario");
-    version.clave = json::leerSecreto(mapa, "clave");
-    version.correoElectronico = json::leerTexto(mapa, "correoElectronico");
-    version.url = json::leerTexto(mapa, "url");
-    version.notas = json::leerSecreto(mapa, "notas");
+    leerTextos(mapa, version);
     version.modificado = json::leerEnteroOpcional(mapa.objeto, "modificado");
     version.otrosMiembros = json::otrosMiembros(
         mapa.objeto,
@@ -118,13 +143,7 @@ VersionDeEntrada VersionDeEntrada::fromJson(const MapaJson& mapa)
 void VersionDeEntrada::toJson(EscritorJson& escritor) const
 {
     escritor.abrirObjeto();
-    escritor.miembro(QLatin1StringView("grupo"), grupo);
-    escritor.miembro(QLatin1StringView("titulo"), titulo);
-    escritor.miembro(QLatin1StringView("nombreDeUsuario"), nombreDeUsuario);
-    escritor.miembro(QLatin1StringView("clave"), clave);
-    escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
-    escritor.miembro(QLatin1StringView("url"), url);
-    escritor.miembro(QLatin1StringView("notas"), notas);
+    escribirTextos(escritor, *this);
     escribirMarcas(escritor, 0, modificado);
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
@@ -134,13 +153,7 @@ void Entrada::toJson(EscritorJson& escritor) const
 {
     escritor.abrirObjeto();
     escritor.miembro(QLatin1StringView("identificador"), identificador);
-    escritor.miembro(QLatin1StringView("grupo"), grupo);
-    escritor.miembro(QLatin1StringView("titulo"), titulo);
-    escritor.miembro(QLatin1StringView("nombreDeUsuario"), nombreDeUsuario);
-    escritor.miembro(QLatin1StringView("clave"), clave);
-    escritor.miembro(QLatin1StringView("correoElectronico"), correoElectronico);
-    escritor.miembro(QLatin1StringView("url"), url);
-    escritor.miembro(QLatin1StringView("notas"), notas);
+    escribirTextos(escritor, *this);
     escribirMarcas(escritor, creado, modificado);
     if (!historial.empty()) {
         escritor.clave(QLatin1StringView("historial"));
