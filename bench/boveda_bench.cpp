@@ -2,6 +2,7 @@
 // entry, atomic write included) for vaults of 1,000, 10,000 and 100,000
 // entries with realistic fields.
 #include "boveda_realista.h"
+#include "memoria_caliente.h"
 #include "storage/base_de_datos.h"
 #include "storage/clave_maestra.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 using namespace arcavo;
 
@@ -65,13 +64,8 @@ BENCHMARK(Desbloquear)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(GuardarEntradaEditada)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
-    // With ARCAVO_BENCH_MEMORIA_CALIENTE set, freed memory stays with the
-    // allocator, so the loop measures the work itself and not the first-touch
-    // page faults that every iteration would otherwise pay again.
-    if (qEnvironmentVariableIsSet("ARCAVO_BENCH_MEMORIA_CALIENTE")) {
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    }
+    if (qEnvironmentVariableIsSet("ARCAVO_BENCH_MEMORIA_CALIENTE"))
+        bench::conservarMemoriaLiberada();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // decrypt, parse), the whole unlock as the program does it, and one save of
 // an edited entry.
 #include "boveda_realista.h"
+#include "memoria_caliente.h"
 #include "storage/base_de_datos.h"
 #include "storage/clave_maestra.h"
 #include "storage/derivacion.h"
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 using namespace arcavo;
 
@@ -141,12 +140,8 @@ BENCHMARK_CAPTURE(GuardarEntradaEditada, reforzado, true)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    // As in arcavo_bench_boveda: with ARCAVO_BENCH_MEMORIA_CALIENTE set, freed
-    // memory stays with the allocator between iterations.
-    if (qEnvironmentVariableIsSet("ARCAVO_BENCH_MEMORIA_CALIENTE")) {
-        mallopt(M_MMAP_THRESHOLD, 256 << 20);
-        mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    }
+    if (qEnvironmentVariableIsSet("ARCAVO_BENCH_MEMORIA_CALIENTE"))
+        bench::conservarMemoriaLiberada();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 //   decrypt, parse into records).
 // Decrypt and parse together are LeerBoveda less LeerArchivo.
 #include "boveda_realista.h"
+#include "memoria_caliente.h"
 #include "storage/archivos.h"
 #include "storage/base_de_datos.h"
 #include "storage/cifrado.h"
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
 
 using namespace arcavo;
 
@@ -80,10 +79,8 @@ BENCHMARK(LeerBoveda)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Freed memory stays with the allocator between iterations: the floor is
-    // the work, not the first touch of fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The floor is the work, not the first touch of fresh pages.
+    bench::conservarMemoriaLiberada();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
