@@ -54,9 +54,16 @@ protected:
                     const std::function<void()>& enElHijo = {})
     {
         QStringList variables;
-        if (reloj)
+        if (reloj) {
             variables << QStringLiteral("LD_PRELOAD=") + libfaketime() << QStringLiteral("FAKETIME=") + reloj
                       << QStringLiteral("DONT_FAKE_MONOTONIC=1");
+#ifdef __SANITIZE_ADDRESS__
+            // AddressSanitizer wants its runtime first; libfaketime only
+            // wraps the clock, which it does not mind.
+            variables << QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS")
+                    + QStringLiteral(":verify_asan_link_order=0");
+#endif
+        }
         const SalidaDeCli salida = ejecutarCliCon(dir.ruta(), argumentos, maestra.toUtf8() + '\n' + mas, variables,
                                                   enElHijo);
         EXPECT_EQ(salida.codigo, 0) << argumentos.join(u' ').toStdString() << ": " << salida.error.toStdString();
@@ -68,7 +75,10 @@ protected:
         return QString::fromUtf8(cli({"agregar", "--titulo", titulo}, reloj).salida.trimmed());
     }
 
-    QByteArray listado() { return cli({"listar"}).salida; }
+    QByteArray listado()
+    {
+        return cli({"listar"}).salida;
+    }
 
     // The vault file as it is now, kept aside: another machine's copy.
     QString copiaDeAhora(const QString& nombre)
@@ -151,10 +161,14 @@ TEST_F(RelojesYCopiasTest, HostileConflictCopiesAreNamedAndLeftAlone)
     }
 
     const auto limites = [] {
-        const rlimit memoria{768ull * 1024 * 1024, 768ull * 1024 * 1024};
         const rlimit cpu{20, 20};
-        ::setrlimit(RLIMIT_AS, &memoria);
         ::setrlimit(RLIMIT_CPU, &cpu);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space for its
+        // shadow; there the CPU limit alone stands for both.
+        const rlimit memoria{768ull * 1024 * 1024, 768ull * 1024 * 1024};
+        ::setrlimit(RLIMIT_AS, &memoria);
+#endif
     };
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez == 0 ? "first command" : "next command: the copies are still there");
