@@ -327,7 +327,7 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
              QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
          },
          "Correo, ana",
-         {"Copiar nombre de usuario", "Copiar contraseña", "Editar entrada", "Eliminar entrada"}},
+         {"Ver entrada", "Copiar nombre de usuario", "Copiar contraseña", "Editar entrada", "Eliminar entrada"}},
         {"overflow menu",
          [&] {
              paginaDeInicio(*ventana)->menuDeOpciones()->setFocus();

@@ -190,7 +190,7 @@ TEST_F(UsoDiarioTest, KeyboardMovesTheCurrentRowAndOpensMenusAndSheets)
         tecla(key, modificadores);
         material::PopupMenu* menu = menuAbierto(*ventana);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(textosDelMenu(menu).first(), QStringLiteral("Copiar nombre de usuario"));
+        EXPECT_EQ(textosDelMenu(menu).first(), QStringLiteral("Ver entrada"));
         EXPECT_EQ(menu->highlighted(), 0);
         EXPECT_TRUE(menu->menuGeometry().intersects(
             QRect(vista->viewport()->mapTo(ventana.get(), vista->visualRect(vista->currentIndex()).topLeft()),
