@@ -138,7 +138,8 @@ TextosBuscables TextosBuscables::de(const std::vector<Elemento>& elementos)
     for (const Elemento& elemento : elementos) {
         if (elemento.entrada) {
             const Entrada& e = *elemento.entrada;
-            textos.campos.insert(textos.campos.end(), {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico, e.notas});
+            textos.campos.insert(textos.campos.end(),
+                                 {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico, e.notas});
         } else {
             textos.campos.insert(textos.campos.end(), {elemento.titulo(), QString(), QString(), QString(), QString()});
         }

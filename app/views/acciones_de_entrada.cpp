@@ -33,7 +33,8 @@ std::optional<QUrl> direccionParaAbrir(const QString& url)
     const bool conEsquema = direccion.contains(QStringLiteral("://"));
     const QUrl uri(conEsquema ? direccion : QStringLiteral("https://") + direccion, QUrl::StrictMode);
     const QString esquema = uri.scheme().toLower();
-    if (!uri.isValid() || uri.host().isEmpty() || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+    if (!uri.isValid() || uri.host().isEmpty()
+        || (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
         return std::nullopt;
     return uri;
 }
@@ -55,7 +56,8 @@ bool abrirSitio(const Entrada& entrada, QWidget* desde)
 {
     const std::optional<QUrl> uri = direccionParaAbrir(entrada.url);
     if (!uri) {
-        avisar(desde, QStringLiteral("Esta entrada no tiene una dirección web que se pueda abrir"), estilos::rojoAcento);
+        avisar(desde, QStringLiteral("Esta entrada no tiene una dirección web que se pueda abrir"),
+               estilos::rojoAcento);
         return false;
     }
     if (!QDesktopServices::openUrl(*uri)) {

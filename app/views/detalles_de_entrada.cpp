@@ -85,8 +85,8 @@ QString fecha(qint64 milisegundos)
 
 DetallesDeEntrada::DetallesDeEntrada(EstadoGeneral& estado, QWidget* padre) : QWidget(padre), _estado(estado)
 {
-    // A click on the pane gives it the keys of the entry shown.
-    setFocusPolicy(Qt::ClickFocus);
+    // Its keys work from its buttons; the pane itself takes no focus, so a
+    // screen reader meets only controls in it.
     setAccessibleName(QStringLiteral("Detalles de la entrada"));
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
@@ -215,9 +215,9 @@ void DetallesDeEntrada::reconstruir()
         columna->addWidget(conCopia(fila, V::copiarClave, QStringLiteral("Ctrl+C")));
     }
     if (!e->correoElectronico.isEmpty())
-        columna->addWidget(conCopia(campo(QStringLiteral("Dirección de correo electrónico"), e->correoElectronico,
-                                          _contenido),
-                                    V::copiarCorreo, QString()));
+        columna->addWidget(
+            conCopia(campo(QStringLiteral("Dirección de correo electrónico"), e->correoElectronico, _contenido),
+                     V::copiarCorreo, QString()));
     if (!e->url.isEmpty()) {
         QWidget* fila = campo(QStringLiteral("Dirección URL"), e->url, _contenido);
         if (direccionParaAbrir(e->url)) {
@@ -234,8 +234,8 @@ void DetallesDeEntrada::reconstruir()
                 if (const Entrada* actual = entrada())
                     abrirSitio(*actual, this);
             });
-            auto* abrir = botonDeIcono(material::Icon::OpenInNew, QStringLiteral("Abrir sitio"), QStringLiteral("Ctrl+U"),
-                                       fila);
+            auto* abrir = botonDeIcono(material::Icon::OpenInNew, QStringLiteral("Abrir sitio"),
+                                       QStringLiteral("Ctrl+U"), fila);
             connect(abrir, &QAbstractButton::clicked, this, [this] {
                 if (const Entrada* actual = entrada())
                     abrirSitio(*actual, this);

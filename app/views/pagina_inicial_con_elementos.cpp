@@ -10,10 +10,10 @@
 #include "views/modelo_de_elementos.h"
 #include "views/opcion_de_menu_contextual.h"
 
-#include <QKeyEvent>
-#include <QLabel>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -160,7 +160,8 @@ void PaginaInicialConElementos::enfocarFila(const QString& identificador)
 {
     if (_modelo->rowCount() == 0)
         return;
-    const int fila = identificador.isEmpty() ? -1 : _modelo->filaDeElemento(_modelo->indiceDeIdentificador(identificador));
+    const int fila = identificador.isEmpty() ? -1
+                                             : _modelo->filaDeElemento(_modelo->indiceDeIdentificador(identificador));
     _lista->setFocus(Qt::OtherFocusReason);
     // The row becomes current; the chosen one stays chosen.
     _lista->selectionModel()->setCurrentIndex(_modelo->index(std::max(fila, 0)), QItemSelectionModel::NoUpdate);

@@ -446,7 +446,8 @@ void PaginaInicialInicializado::colocarBoton()
     const int sombra = material::FloatingActionButton::shadowMargin;
     const int abajo = std::max(margenDelBoton, _alturaDelAviso + margenDelBoton);
     // With two panes the button belongs to the list's.
-    const int derecha = dosPaneles() && _cuerpo ? _paneles->mapTo(this, _cuerpo->geometry().topRight()).x() + 1 : width();
+    const int derecha = dosPaneles() && _cuerpo ? _paneles->mapTo(this, _cuerpo->geometry().topRight()).x() + 1
+                                                : width();
     _agregar->move(derecha - margenDelBoton - tamano.width() + sombra, height() - abajo - tamano.height() + sombra);
     _agregar->raise();
 }

@@ -131,10 +131,7 @@ TEST_F(DetallesTest, RowsShowTheUserNameElseTheSiteHostUnderTheTitle)
         const char* segunda;
         const char* nombre;
     } casos[] = {
-        {0, "ana", "Correo, ana"},
-        {1, "foro.example", "Foro, foro.example"},
-        {2, "", "Solo título"},
-        {3, "", "Grupo"},
+        {0, "ana", "Correo, ana"}, {1, "foro.example", "Foro, foro.example"}, {2, "", "Solo título"}, {3, "", "Grupo"},
         {4, "", "Rara"}, // no web address: nothing to show
     };
     for (const auto& caso : casos) {
@@ -358,7 +355,8 @@ TEST_F(DetallesTest, KeysOnTheListAndTheDetailsCopyAndOpenAsTheMenuDoes)
     };
     for (const auto& lugar : lugares)
         for (const auto& caso : casos) {
-            SCOPED_TRACE(std::string(lugar.donde) + " " + QKeySequence(caso.tecla | caso.modificadores).toString().toStdString());
+            SCOPED_TRACE(std::string(lugar.donde) + " "
+                         + QKeySequence(caso.tecla | caso.modificadores).toString().toStdString());
             Navegador navegador;
             QApplication::clipboard()->setText(QStringLiteral("antes"));
             QWidget* foco = lugar.foco();
