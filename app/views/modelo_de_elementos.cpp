@@ -349,7 +349,7 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
     const QRect fila = opcion.rect;
     pintor->save();
     // The keyboard's current row shows while the list has the focus.
-    const bool actual = opcion.state & QStyle::State_HasFocus;
+    const bool actual = (opcion.state & QStyle::State_HasFocus) && _anilloDeFoco;
     const bool encima = opcion.state & QStyle::State_MouseOver;
     // The chosen row, whose entry the details show, keeps Material's
     // selected container.

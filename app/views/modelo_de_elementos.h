@@ -87,11 +87,16 @@ public:
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
 
+    // Whether the current row shows the focus ring: while the keyboard moves
+    // in the list, not after a click.
+    void mostrarAnilloDeFoco(bool mostrar) { _anilloDeFoco = mostrar; }
+
 private:
     // Draws the row's leading icon from its left edge and gives its width.
     int pintarIcono(QPainter& pintor, const QRect& fila, int numero) const;
 
     ModeloDeElementos& _modelo;
+    bool _anilloDeFoco = true;
 };
 
 } // namespace arcavo

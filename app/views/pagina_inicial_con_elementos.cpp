@@ -58,7 +58,8 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
     _lista = new QListView(this);
     _lista->setModel(_modelo);
     _lista->setAccessibleName(QStringLiteral("Entradas"));
-    _lista->setItemDelegate(new DelegadoDeElemento(*_modelo, _lista));
+    _delegado = new DelegadoDeElemento(*_modelo, _lista);
+    _lista->setItemDelegate(_delegado);
     // Every row has the same height: the view lays out thousands of rows
     // without asking each one.
     _lista->setUniformItemSizes(true);
@@ -307,8 +308,14 @@ void PaginaInicialConElementos::terminarPulsacion()
 
 bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
 {
-    if (observado == _lista && evento->type() == QEvent::KeyPress)
+    // The focus ring shows for the keyboard only, not after a click.
+    if (observado == _lista && evento->type() == QEvent::FocusIn)
+        _delegado->mostrarAnilloDeFoco(static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason);
+    if (observado == _lista && evento->type() == QEvent::KeyPress) {
+        _delegado->mostrarAnilloDeFoco(true);
+        _lista->viewport()->update();
         return teclaEnLista(static_cast<QKeyEvent*>(evento)) || QWidget::eventFilter(observado, evento);
+    }
     if (observado != _lista->viewport())
         return QWidget::eventFilter(observado, evento);
     switch (evento->type()) {
@@ -323,6 +330,7 @@ bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
             // A click chooses the row and gives the list the keys.
             const QModelIndex indice = _lista->indexAt(raton->position().toPoint());
             if (indice.isValid()) {
+                _delegado->mostrarAnilloDeFoco(false);
                 _lista->setFocus(Qt::MouseFocusReason);
                 elegirFila(indice.row());
             }

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace arcavo {
 
+class DelegadoDeElemento;
 class EstadoGeneral;
 class ModeloDeElementos;
 
@@ -97,6 +98,7 @@ private:
     QListView* _lista;
     QLabel* _sinResultados;
     ModeloDeElementos* _modelo;
+    DelegadoDeElemento* _delegado;
     QPointF _posicionDeCursor{0, 0};
     QTimer* _pulsacionLarga;
     int _filaPulsada = -1;

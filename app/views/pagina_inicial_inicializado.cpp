@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,6 +169,9 @@ void PaginaInicialInicializado::construir()
         lista->filtrar(_busqueda->text());
         connect(lista, &PaginaInicialConElementos::eleccionCambiada, _detalles, &DetallesDeEntrada::mostrar);
         connect(lista, &PaginaInicialConElementos::verEntrada, this, &PaginaInicialInicializado::verEntrada);
+        // The scrollbar comes and goes with the rows; the add button follows.
+        connect(lista->lista()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &PaginaInicialInicializado::colocarBoton, Qt::QueuedConnection);
         _cuerpo = lista;
     } else {
         _cuerpo = new PaginaInicialSinElementos(_paneles);
@@ -448,7 +452,13 @@ void PaginaInicialInicializado::colocarBoton()
     // With two panes the button belongs to the list's.
     const int derecha = dosPaneles() && _cuerpo ? _paneles->mapTo(this, _cuerpo->geometry().topRight()).x() + 1
                                                 : width();
-    _agregar->move(derecha - margenDelBoton - tamano.width() + sombra, height() - abajo - tamano.height() + sombra);
+    // Clear of the list's scrollbar, which stays within reach.
+    int barra = 0;
+    if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo);
+        lista && lista->lista()->verticalScrollBar()->isVisible())
+        barra = lista->lista()->verticalScrollBar()->width();
+    _agregar->move(derecha - barra - margenDelBoton - tamano.width() + sombra,
+                   height() - abajo - tamano.height() + sombra);
     _agregar->raise();
 }
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -187,6 +188,11 @@ TEST_F(DetallesTest, TheDetailsPaneShowsBesideTheListFromTheExpandedWidth)
     clic(1);
     EXPECT_EQ(inicio->detalles()->identificador(), QStringLiteral("CCCCCC"));
     EXPECT_EQ(botones(inicio->detalles()), QStringList{"Editar"});
+    // A click shows no focus ring on its row; the keyboard's first key does.
+    const QRect fila = lista->lista()->visualRect(lista->modelo()->index(1));
+    const QImage trasElClic = lista->lista()->viewport()->grab(fila).toImage();
+    QTest::keyClick(lista->lista(), Qt::Key_Control);
+    EXPECT_NE(lista->lista()->viewport()->grab(fila).toImage(), trasElClic);
     // The keyboard's moves choose too.
     QTest::keyClick(lista->lista(), Qt::Key_Up);
     EXPECT_EQ(inicio->detalles()->identificador(), QStringLiteral("AAAAAA"));
@@ -429,6 +435,19 @@ TEST_F(DetallesTest, TheEntrySheetUsesALargeWindowsHeightAndCtrlSSaves)
         EXPECT_TRUE(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), claveDePrueba)
                         .contains("\"titulo\":\"Guardado con teclas\""));
     }
+}
+
+TEST_F(DetallesTest, TheAddButtonStaysClearOfTheListsScrollbar)
+{
+    QByteArray elementos;
+    for (int i = 0; i < 30; ++i)
+        elementos += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada");
+    abrir(elementos);
+    QScrollBar* barra = lista->lista()->verticalScrollBar();
+    ASSERT_TRUE(esperarQue("the scrollbar shown", [&] { return barra->isVisible(); }));
+    esperarQue("the add button placed",
+               [&] { return inicio->botonAgregar()->geometry().right() < barra->mapTo(inicio, QPoint(0, 0)).x(); });
+    EXPECT_LT(inicio->botonAgregar()->geometry().right(), barra->mapTo(inicio, QPoint(0, 0)).x());
 }
 
 TEST_F(DetallesTest, CtrlQClosesTheWindow)
