@@ -31,21 +31,8 @@ constexpr qreal toleranciaDelRaton = 4;
 // "Ver entrada" as the other options show: its icon, a space, its text.
 QWidget* filaVerEntrada()
 {
-    auto* fila = new QWidget;
-    const QString texto = QStringLiteral("Ver entrada");
-    fila->setAccessibleName(texto);
-    auto* disposicion = new QHBoxLayout(fila);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    disposicion->setSpacing(0);
-    disposicion->addWidget(new material::IconLabel(material::Icon::Visibility, material::colors().onSurfaceVariant));
-    auto* etiqueta = new QLabel(QStringLiteral(" ") + texto);
-    etiqueta->setFont(material::themeFont(material::TypeStyle::labelLarge));
-    QPalette paleta = etiqueta->palette();
-    paleta.setColor(QPalette::WindowText, material::colors().onSurface);
-    etiqueta->setPalette(paleta);
-    disposicion->addWidget(etiqueta);
-    disposicion->addStretch(1);
-    return fila;
+    return filaDeMenu(material::Icon::Visibility, material::colors().onSurfaceVariant, QStringLiteral("Ver entrada"),
+                      material::colors().onSurface);
 }
 } // namespace
 
