@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QUrl>
 
@@ -448,6 +449,34 @@ TEST_F(DetallesTest, TheAddButtonStaysClearOfTheListsScrollbar)
     esperarQue("the add button placed",
                [&] { return inicio->botonAgregar()->geometry().right() < barra->mapTo(inicio, QPoint(0, 0)).x(); });
     EXPECT_LT(inicio->botonAgregar()->geometry().right(), barra->mapTo(inicio, QPoint(0, 0)).x());
+}
+
+TEST_F(DetallesTest, ScrollbarsAreThinAndHaveNoArrowButtons)
+{
+    abrir(completa);
+    inicio->abrirDialogo();
+    material::ModalBottomSheet* hoja = esperarHojaAbierta(*ventana);
+    ASSERT_NE(hoja, nullptr);
+    QScrollBar* barra = unico<QScrollBar>(hoja);
+    ASSERT_NE(barra, nullptr);
+    EXPECT_LE(barra->width(), 8);
+    QStyleOptionSlider opcion;
+    opcion.initFrom(barra);
+    opcion.orientation = barra->orientation();
+    opcion.minimum = barra->minimum();
+    opcion.maximum = barra->maximum();
+    opcion.pageStep = barra->pageStep();
+    opcion.sliderPosition = barra->value();
+    for (const auto parte : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        EXPECT_TRUE(barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, parte, barra).isEmpty());
+    // The track is the whole bar: the thumb reaches its ends.
+    const QRect pulgar = barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, QStyle::SC_ScrollBarSlider,
+                                                        barra);
+    EXPECT_EQ(pulgar.top(), 0);
+    barra->setValue(barra->maximum());
+    opcion.sliderPosition = barra->value();
+    EXPECT_EQ(barra->style()->subControlRect(QStyle::CC_ScrollBar, &opcion, QStyle::SC_ScrollBarSlider, barra).bottom(),
+              barra->height() - 1);
 }
 
 TEST_F(DetallesTest, CtrlQClosesTheWindow)
