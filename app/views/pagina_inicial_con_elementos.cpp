@@ -202,13 +202,17 @@ void PaginaInicialConElementos::mostrarMenuDeFilaActual()
     if (!actual.isValid())
         return;
     _lista->scrollTo(actual);
-    // The menu opens where a right click at the start of the row would open it.
+    // The menu opens at the start of the row, as a right click there would.
     const QRect fila = _lista->visualRect(actual);
     const QPoint punto(fila.left() + 16, fila.center().y());
     registrar(_lista->viewport()->mapToGlobal(QPointF(punto)));
     mostrarMenuDeEntrada(_modelo->indiceDeElemento(actual.row()));
-    for (auto* menu : window()->findChildren<material::PopupMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    // Beside its row, not over it: the row stays in sight.
+    const QPoint arriba = _lista->viewport()->mapTo(window(), fila.topLeft());
+    for (auto* menu : window()->findChildren<material::PopupMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu->placeBeside(arriba.y(), arriba.y() + fila.height());
         menu->highlight(0);
+    }
 }
 
 void PaginaInicialConElementos::mostrarAviso(const QString& texto, const QColor& fondo)

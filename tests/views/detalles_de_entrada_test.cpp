@@ -479,6 +479,32 @@ TEST_F(DetallesTest, ScrollbarsAreThinAndHaveNoArrowButtons)
               barra->height() - 1);
 }
 
+TEST_F(DetallesTest, AKeyboardMenuOpensBesideItsRowAboveItNearTheBottom)
+{
+    QByteArray elementos;
+    for (int i = 0; i < 30; ++i)
+        elementos += (i ? "," : "") + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada");
+    abrir(elementos);
+    for (const Qt::Key tecla : {Qt::Key_Home, Qt::Key_End}) {
+        SCOPED_TRACE(tecla == Qt::Key_Home ? "first row" : "last row");
+        lista->lista()->setFocus();
+        QTest::keyClick(lista->lista(), tecla);
+        QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
+        material::PopupMenu* menu = menuAbierto(*ventana);
+        ASSERT_NE(menu, nullptr);
+        esperarReposo(*ventana);
+        const QRect fila = lista->lista()->visualRect(lista->lista()->currentIndex());
+        const QRect enVentana(lista->lista()->viewport()->mapTo(ventana.get(), fila.topLeft()), fila.size());
+        EXPECT_FALSE(menu->menuGeometry().intersects(enVentana));
+        if (tecla == Qt::Key_Home)
+            EXPECT_EQ(menu->menuGeometry().top(), enVentana.bottom() + 1);
+        else
+            EXPECT_EQ(menu->menuGeometry().bottom() + 1, enVentana.top());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        esperarQue("the menu closed", [&] { return menuAbierto(*ventana) == nullptr; });
+    }
+}
+
 TEST_F(DetallesTest, CtrlQClosesTheWindow)
 {
     abrir(completa);
