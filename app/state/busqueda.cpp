@@ -36,7 +36,7 @@ QString textoBuscable(const Elemento& elemento)
     if (elemento.entrada) {
         const Entrada& e = *elemento.entrada;
         return normalizarParaBusqueda(e.titulo + QLatin1Char('\n') + e.nombreDeUsuario + QLatin1Char('\n') + e.url
-                                      + QLatin1Char('\n') + e.correoElectronico);
+                                      + QLatin1Char('\n') + e.correoElectronico + QLatin1Char('\n') + e.notas);
     }
     return normalizarParaBusqueda(elemento.titulo());
 }
@@ -138,9 +138,10 @@ TextosBuscables TextosBuscables::de(const std::vector<Elemento>& elementos)
     for (const Elemento& elemento : elementos) {
         if (elemento.entrada) {
             const Entrada& e = *elemento.entrada;
-            textos.campos.insert(textos.campos.end(), {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico});
+            textos.campos.insert(textos.campos.end(),
+                                 {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico, e.notas});
         } else {
-            textos.campos.insert(textos.campos.end(), {elemento.titulo(), QString(), QString(), QString()});
+            textos.campos.insert(textos.campos.end(), {elemento.titulo(), QString(), QString(), QString(), QString()});
         }
     }
     return textos;

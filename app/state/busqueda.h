@@ -1,7 +1,7 @@
 // Matching of the vault against a typed query, shared by the home view's
 // search field and arcavo-cli buscar: case- and accent-insensitive, every
-// word of the query must occur in the title, user name, address or e-mail
-// (only the title for a group).
+// word of the query must occur in the title, user name, address, e-mail or
+// notes (only the title for a group). The password is never searched.
 #pragma once
 
 #include <QByteArray>
@@ -26,11 +26,11 @@ QStringList palabrasDeConsulta(const QString& consulta);
 bool coincide(const Elemento& elemento, const QStringList& palabras);
 
 // The searched fields of every element as the records hold them: title,
-// user name, address and e-mail (a group has its title and three empty
-// texts). The texts are shared with the records, so taking them copies no
+// user name, address, e-mail and notes (a group has its title and four
+// empty texts). The texts are shared with the records, so taking them copies no
 // characters, and a worker can read them while the records change or go.
 struct TextosBuscables {
-    static constexpr int camposPorElemento = 4;
+    static constexpr int camposPorElemento = 5;
     std::vector<QString> campos;
 
     static TextosBuscables de(const std::vector<Elemento>& elementos);

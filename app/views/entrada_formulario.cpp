@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -177,6 +178,10 @@ EntradaFormulario::EntradaFormulario(EstadoGeneral& estado, const Entrada* entra
 
     connect(_cancelar, &QAbstractButton::clicked, this, &EntradaFormulario::cerrarHoja);
     connect(_guardar, &QAbstractButton::clicked, this, &EntradaFormulario::guardar);
+    // Ctrl+S saves as "Guardar" does, from any field of the form.
+    auto* guardar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    guardar->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(guardar, &QShortcut::activated, this, &EntradaFormulario::guardar);
 }
 
 void EntradaFormulario::showEvent(QShowEvent* evento)
@@ -257,6 +262,14 @@ void EntradaFormulario::guardar()
     const bool valido = _llaveDelFormulario.validate();
     if (!mensaje && !valido)
         mensaje = QStringLiteral("Valide los campos del formulario");
+    // The first failing field is scrolled into view, with its message.
+    if (mensaje)
+        for (OutlinedTextField* c : {_llaveDelTitulo, _llaveDeLaClave, _llaveDeLaConfirmacion, _llaveDelCorreo})
+            if (!c->errorText().isEmpty()) {
+                if (auto* hoja = material::ModalBottomSheet::of(this))
+                    hoja->ensureVisible(c);
+                break;
+            }
     if (!mensaje) {
         _llaveDelFormulario.save();
         qCDebug(registroArcavo).noquote() << "Guardando entrada... " + _entrada.identificador;

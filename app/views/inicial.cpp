@@ -6,7 +6,9 @@
 #include "views/pagina_inicial.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace arcavo {
@@ -23,6 +25,13 @@ void prepararAplicacion()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     material::applyTheme(*qApp);
     material::installAccessibility();
+    // Qt's own texts (file dialogs, a text field's context menu, standard
+    // buttons) in Spanish: Qt's translation, compiled in.
+    auto* traduccion = new QTranslator(qApp);
+    if (traduccion->load(QStringLiteral(":/traducciones/qtbase_es.qm")))
+        QCoreApplication::installTranslator(traduccion);
+    else
+        delete traduccion;
 }
 
 } // namespace
@@ -43,6 +52,15 @@ Inicial::~Inicial()
 {
     // The views refer to the state: they go first.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void Inicial::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Q && evento->modifiers() == Qt::ControlModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
 }
 
 EstadoGeneral& Inicial::estadoGeneral()

@@ -23,6 +23,11 @@ public:
 
     PaginaInicial* paginaInicial() const { return _pagina; }
 
+protected:
+    // Ctrl+Q closes the window in every view (the home view asks first when
+    // an open sheet has changes).
+    void keyPressEvent(QKeyEvent* evento) override;
+
 private:
     std::unique_ptr<EstadoGeneral> _estado;
     PaginaInicial* _pagina;

@@ -10,6 +10,7 @@
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
+#include "views/opcion_de_menu_contextual.h"
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -27,16 +28,10 @@ enum Opcion { opcionImportar, opcionExportar, opcionCombinar, opcionReforzarCifr
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
 
-QWidget* filaDeMenu(const QString& texto)
+// The overflow menu's rows carry icons as the row menu's do.
+QWidget* filaDeOpcion(material::Icon icono, const QString& texto)
 {
-    auto* fila = new QWidget;
-    fila->setAccessibleName(texto);
-    auto* disposicion = new QHBoxLayout(fila);
-    disposicion->setContentsMargins(0, 0, 0, 0);
-    auto* etiqueta = new QLabel(texto);
-    etiqueta->setFont(material::themeFont(material::TypeStyle::labelLarge));
-    disposicion->addWidget(etiqueta);
-    return fila;
+    return filaDeMenu(icono, material::colors().onSurfaceVariant, texto, material::colors().onSurface);
 }
 
 QString preguntarArchivoParaImportar(QWidget* padre)
@@ -115,13 +110,16 @@ void MenuDeOpciones::abrirMenu()
     const QRect caja(mapTo(capa, QPoint(0, 0)), size());
     const material::RelativeRect ancla{qreal(caja.left()), qreal(caja.top()), qreal(capa->width() - caja.right() - 1),
                                        qreal(capa->height() - caja.bottom() - 1)};
-    QList<material::PopupMenuItem> filas{{opcionImportar, 48, filaDeMenu(QStringLiteral("Importar…"))},
-                                         {opcionExportar, 48, filaDeMenu(QStringLiteral("Exportar…"))},
-                                         {opcionCombinar, 48, filaDeMenu(QStringLiteral("Combinar con otra copia…"))}};
+    QList<material::PopupMenuItem> filas{
+        {opcionImportar, 48, filaDeOpcion(material::Icon::FileDownload, QStringLiteral("Importar…"))},
+        {opcionExportar, 48, filaDeOpcion(material::Icon::FileUpload, QStringLiteral("Exportar…"))},
+        {opcionCombinar, 48, filaDeOpcion(material::Icon::MergeType, QStringLiteral("Combinar con otra copia…"))}};
     // A reinforced vault has nothing left to reinforce.
     if (!_estado.reforzada())
-        filas.append({opcionReforzarCifrado, 48, filaDeMenu(QStringLiteral("Reforzar cifrado…"))});
-    filas.append({opcionCambiarClaveMaestra, 48, filaDeMenu(QStringLiteral("Cambiar contraseña maestra…"))});
+        filas.append(
+            {opcionReforzarCifrado, 48, filaDeOpcion(material::Icon::Security, QStringLiteral("Reforzar cifrado…"))});
+    filas.append({opcionCambiarClaveMaestra, 48,
+                  filaDeOpcion(material::Icon::Key, QStringLiteral("Cambiar contraseña maestra…"))});
     QPointer<MenuDeOpciones> yo(this);
     // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {

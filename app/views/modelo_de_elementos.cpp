@@ -5,6 +5,7 @@
 #include "state/busqueda.h"
 #include "state/estado_general.h"
 #include "storage/elemento.h"
+#include "views/acciones_de_entrada.h"
 #include "views/estilos.h"
 #include "views/material/theme.h"
 
@@ -165,14 +166,19 @@ IconoDeEntrada* ModeloDeElementos::iconoDeFila(int fila)
 
 QVariant ModeloDeElementos::data(const QModelIndex& indice, int rol) const
 {
-    if (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole)
+    if (rol != Qt::DisplayRole && rol != Qt::AccessibleTextRole && rol != rolSegundaLinea)
         return {};
     const Elemento* e = elemento(indice.row());
     if (!e)
         return {};
-    // A screen reader names a row by its title and user name.
-    if (rol == Qt::AccessibleTextRole && e->entrada && !e->entrada->nombreDeUsuario.isEmpty())
-        return QStringLiteral("%1, %2").arg(e->titulo(), e->entrada->nombreDeUsuario);
+    QString segunda;
+    if (e->entrada)
+        segunda = e->entrada->nombreDeUsuario.isEmpty() ? anfitrionDe(e->entrada->url) : e->entrada->nombreDeUsuario;
+    if (rol == rolSegundaLinea)
+        return segunda;
+    // A screen reader names a row by both its lines.
+    if (rol == Qt::AccessibleTextRole && !segunda.isEmpty())
+        return QStringLiteral("%1, %2").arg(e->titulo(), segunda);
     return e->titulo();
 }
 
@@ -343,8 +349,12 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
     const QRect fila = opcion.rect;
     pintor->save();
     // The keyboard's current row shows while the list has the focus.
-    const bool actual = opcion.state & QStyle::State_HasFocus;
+    const bool actual = (opcion.state & QStyle::State_HasFocus) && _anilloDeFoco;
     const bool encima = opcion.state & QStyle::State_MouseOver;
+    // The chosen row, whose entry the details show, keeps Material's
+    // selected container.
+    if (opcion.state & QStyle::State_Selected)
+        pintor->fillRect(fila, material::colors().secondaryContainer);
     if (actual || encima)
         pintor->fillRect(
             fila,
@@ -354,12 +364,27 @@ void DelegadoDeElemento::paint(QPainter* pintor, const QStyleOptionViewItem& opc
         material::paintFocusRing(*pintor, QRectF(fila), 0);
     const int finDelIcono = fila.left() + margenIzquierdo + pintarIcono(*pintor, fila, indice.row());
 
-    const QRect areaDelTitulo(finDelIcono + separacionDelTitulo, fila.top(),
-                              fila.right() + 1 - finDelIcono - separacionDelTitulo - margenIzquierdo, fila.height());
+    const QRect areaDelTexto(finDelIcono + separacionDelTitulo, fila.top(),
+                             fila.right() + 1 - finDelIcono - separacionDelTitulo - margenIzquierdo, fila.height());
+    const QString segunda = indice.data(ModeloDeElementos::rolSegundaLinea).toString();
+    // One line centred, or the title over the second line, the pair centred.
+    const QFont fuenteSecundaria = material::themeFont(material::TypeStyle::bodyMedium);
+    const QFontMetrics medidasSecundarias(fuenteSecundaria);
+    const int alto = opcion.fontMetrics.height() + (segunda.isEmpty() ? 0 : medidasSecundarias.height());
+    const int arriba = areaDelTexto.top() + (areaDelTexto.height() - alto) / 2;
+    const QRect areaDelTitulo(areaDelTexto.left(), arriba, areaDelTexto.width(), opcion.fontMetrics.height());
     pintor->setFont(opcion.font);
     pintor->setPen(material::colors().onSurface);
     const QString titulo = opcion.fontMetrics.elidedText(e->titulo(), Qt::ElideRight, areaDelTitulo.width());
     pintor->drawText(areaDelTitulo, Qt::AlignLeft | Qt::AlignVCenter, titulo);
+    if (!segunda.isEmpty()) {
+        const QRect areaSecundaria(areaDelTexto.left(), areaDelTitulo.bottom() + 1, areaDelTexto.width(),
+                                   medidasSecundarias.height());
+        pintor->setFont(fuenteSecundaria);
+        pintor->setPen(material::colors().onSurfaceVariant);
+        pintor->drawText(areaSecundaria, Qt::AlignLeft | Qt::AlignVCenter,
+                         medidasSecundarias.elidedText(segunda, Qt::ElideRight, areaSecundaria.width()));
+    }
     pintor->restore();
 }
 

@@ -1,6 +1,7 @@
 // The vault's elements as a list model, and the delegate that draws one row:
-// the element's icon and its title 7 pixels after it. Rows are painted on
-// demand, so a vault of thousands of entries shows and scrolls at once.
+// the element's icon, its title 7 pixels after it and, under the title, the
+// entry's user name or else its site's host. Rows are painted on demand, so
+// a vault of thousands of entries shows and scrolls at once.
 #pragma once
 
 #include <QAbstractListModel>
@@ -19,6 +20,10 @@ class ModeloDeElementos : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    // The row's second line: the user name, else the site's host, else
+    // nothing (groups have none).
+    static constexpr int rolSegundaLinea = Qt::UserRole + 1;
+
     explicit ModeloDeElementos(EstadoGeneral& estado, QObject* padre = nullptr);
 
     int rowCount(const QModelIndex& padre = QModelIndex()) const override;
@@ -75,18 +80,23 @@ class DelegadoDeElemento : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    static constexpr int alturaDeFila = 48;
+    static constexpr int alturaDeFila = 56;
 
     explicit DelegadoDeElemento(ModeloDeElementos& modelo, QObject* padre = nullptr);
 
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
     QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
 
+    // Whether the current row shows the focus ring: while the keyboard moves
+    // in the list, not after a click.
+    void mostrarAnilloDeFoco(bool mostrar) { _anilloDeFoco = mostrar; }
+
 private:
     // Draws the row's leading icon from its left edge and gives its width.
     int pintarIcono(QPainter& pintor, const QRect& fila, int numero) const;
 
     ModeloDeElementos& _modelo;
+    bool _anilloDeFoco = true;
 };
 
 } // namespace arcavo

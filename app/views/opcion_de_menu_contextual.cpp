@@ -52,25 +52,31 @@ QString OpcionDeMenuContextual::texto() const
     return QString::fromUtf8(aspecto(valor).texto);
 }
 
-QWidget* OpcionDeMenuContextual::construirFila() const
+QWidget* filaDeMenu(material::Icon icono, const QColor& colorDelIcono, const QString& texto,
+                    const QColor& colorDelTexto)
 {
     auto* fila = new QWidget;
-    fila->setAccessibleName(this->texto());
+    fila->setAccessibleName(texto);
     auto* disposicion = new QHBoxLayout(fila);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->setSpacing(0);
-    disposicion->addWidget(new material::IconLabel(icono(), colorDelIcono()));
-    auto* texto = new QLabel(QStringLiteral(" ") + this->texto());
-    texto->setFont(material::themeFont(material::TypeStyle::labelLarge));
-    QPalette paleta = texto->palette();
-    // The destructive option reads in the error colour, icon and text alike.
-    paleta.setColor(QPalette::WindowText,
-                    valor == OpcionDeMenuContextualValor::eliminarEntrada ? material::colors().error
-                                                                          : material::colors().onSurface);
-    texto->setPalette(paleta);
-    disposicion->addWidget(texto);
+    disposicion->addWidget(new material::IconLabel(icono, colorDelIcono));
+    auto* etiqueta = new QLabel(QStringLiteral(" ") + texto);
+    etiqueta->setFont(material::themeFont(material::TypeStyle::labelLarge));
+    QPalette paleta = etiqueta->palette();
+    paleta.setColor(QPalette::WindowText, colorDelTexto);
+    etiqueta->setPalette(paleta);
+    disposicion->addWidget(etiqueta);
     disposicion->addStretch(1);
     return fila;
+}
+
+QWidget* OpcionDeMenuContextual::construirFila() const
+{
+    // The destructive option reads in the error colour, icon and text alike.
+    return filaDeMenu(icono(), colorDelIcono(), texto(),
+                      valor == OpcionDeMenuContextualValor::eliminarEntrada ? material::colors().error
+                                                                            : material::colors().onSurface);
 }
 
 } // namespace arcavo

@@ -12,6 +12,11 @@ class QWidget;
 
 namespace arcavo {
 
+// A menu row as every menu of the program shows it: the icon in its colour
+// (default size), a space, the text; named for a screen reader by the text.
+QWidget* filaDeMenu(material::Icon icono, const QColor& colorDelIcono, const QString& texto,
+                    const QColor& colorDelTexto);
+
 class OpcionDeMenuContextual {
 public:
     explicit OpcionDeMenuContextual(OpcionDeMenuContextualValor valor) : valor(valor) {}

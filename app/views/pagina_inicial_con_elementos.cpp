@@ -1,14 +1,17 @@
 #include "views/pagina_inicial_con_elementos.h"
 
 #include "state/estado_general.h"
+#include "views/acciones_de_entrada.h"
 #include "views/estilos.h"
+#include "views/material/icon_label.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
 #include "views/modelo_de_elementos.h"
 #include "views/opcion_de_menu_contextual.h"
-#include "views/portapapeles_secreto.h"
 
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -24,6 +27,13 @@ namespace {
 // How far a press may wander before it is no longer a long press.
 constexpr qreal toleranciaTactil = 18;
 constexpr qreal toleranciaDelRaton = 4;
+
+// "Ver entrada" as the other options show: its icon, a space, its text.
+QWidget* filaVerEntrada()
+{
+    return filaDeMenu(material::Icon::Visibility, material::colors().onSurfaceVariant, QStringLiteral("Ver entrada"),
+                      material::colors().onSurface);
+}
 } // namespace
 
 PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
@@ -35,11 +45,13 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
     _lista = new QListView(this);
     _lista->setModel(_modelo);
     _lista->setAccessibleName(QStringLiteral("Entradas"));
-    _lista->setItemDelegate(new DelegadoDeElemento(*_modelo, _lista));
+    _delegado = new DelegadoDeElemento(*_modelo, _lista);
+    _lista->setItemDelegate(_delegado);
     // Every row has the same height: the view lays out thousands of rows
     // without asking each one.
     _lista->setUniformItemSizes(true);
-    _lista->setSelectionMode(QAbstractItemView::NoSelection);
+    // One row is chosen at a time, by a click or by the keyboard's moves.
+    _lista->setSelectionMode(QAbstractItemView::SingleSelection);
     _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The keyboard moves the current row (arrows, Home, End, pages).
     _lista->setFocusPolicy(Qt::StrongFocus);
@@ -76,13 +88,72 @@ PaginaInicialConElementos::PaginaInicialConElementos(EstadoGeneral& estado,
     connect(&_estado, &EstadoGeneral::cambio, this, [this] {
         _modelo->actualizar();
         actualizarSinResultados();
+        seguirEleccion();
     });
+    connect(_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &PaginaInicialConElementos::seguirEleccion);
+}
+
+void PaginaInicialConElementos::seguirEleccion()
+{
+    QString identificador;
+    const QModelIndexList elegidas = _lista->selectionModel()->selectedIndexes();
+    if (!elegidas.isEmpty())
+        if (const Elemento* e = _modelo->elemento(elegidas.first().row()); e && e->entrada)
+            identificador = e->entrada->identificador;
+    if (identificador == _elegida)
+        return;
+    _elegida = identificador;
+    emit eleccionCambiada(_elegida);
+}
+
+void PaginaInicialConElementos::elegirFila(int fila)
+{
+    if (fila < 0 || fila >= _modelo->rowCount())
+        return;
+    _lista->selectionModel()->setCurrentIndex(_modelo->index(fila), QItemSelectionModel::ClearAndSelect);
 }
 
 void PaginaInicialConElementos::filtrar(const QString& consulta)
 {
+    // A new query resets the rows: the chosen entry stays chosen while the
+    // results show it.
+    const QString elegida = _elegida;
     _modelo->filtrar(consulta);
     actualizarSinResultados();
+    if (!elegida.isEmpty()) {
+        const int fila = _modelo->filaDeElemento(_modelo->indiceDeIdentificador(elegida));
+        if (fila >= 0 && !_lista->selectionModel()->isSelected(_modelo->index(fila)))
+            _lista->selectionModel()->select(_modelo->index(fila), QItemSelectionModel::ClearAndSelect);
+    }
+    seguirEleccion();
+}
+
+QString PaginaInicialConElementos::identificadorActual() const
+{
+    const QModelIndex actual = _lista->currentIndex();
+    const Elemento* e = _modelo->elemento(actual.isValid() ? actual.row() : 0);
+    return e ? e->identificador() : QString();
+}
+
+void PaginaInicialConElementos::elegir(const QString& identificador)
+{
+    const int fila = _modelo->filaDeElemento(_modelo->indiceDeIdentificador(identificador));
+    elegirFila(fila);
+    if (fila >= 0)
+        _lista->scrollTo(_modelo->index(fila));
+}
+
+void PaginaInicialConElementos::enfocarFila(const QString& identificador)
+{
+    if (_modelo->rowCount() == 0)
+        return;
+    const int fila = identificador.isEmpty() ? -1
+                                             : _modelo->filaDeElemento(_modelo->indiceDeIdentificador(identificador));
+    _lista->setFocus(Qt::OtherFocusReason);
+    // The row becomes current; the chosen one stays chosen.
+    _lista->selectionModel()->setCurrentIndex(_modelo->index(std::max(fila, 0)), QItemSelectionModel::NoUpdate);
+    _lista->scrollTo(_lista->currentIndex());
 }
 
 void PaginaInicialConElementos::actualizarSinResultados()
@@ -104,6 +175,12 @@ void PaginaInicialConElementos::enfocarPrimeraFila()
 bool PaginaInicialConElementos::teclaEnLista(QKeyEvent* evento)
 {
     const QModelIndex actual = _lista->currentIndex();
+    // Before the view's own Ctrl+C, which would copy the row's title.
+    if (const std::optional<AccionDeTecla> accion = accionDeTecla(*evento)) {
+        if (const Elemento* e = _modelo->elemento(actual.row()); e && e->entrada)
+            ejecutar(*e->entrada, *accion, this);
+        return true;
+    }
     const bool menu = evento->key() == Qt::Key_Menu
         || (evento->key() == Qt::Key_F10 && evento->modifiers() == Qt::ShiftModifier);
     if (menu) {
@@ -125,13 +202,17 @@ void PaginaInicialConElementos::mostrarMenuDeFilaActual()
     if (!actual.isValid())
         return;
     _lista->scrollTo(actual);
-    // The menu opens where a right click at the start of the row would open it.
+    // The menu opens at the start of the row, as a right click there would.
     const QRect fila = _lista->visualRect(actual);
     const QPoint punto(fila.left() + 16, fila.center().y());
     registrar(_lista->viewport()->mapToGlobal(QPointF(punto)));
     mostrarMenuDeEntrada(_modelo->indiceDeElemento(actual.row()));
-    for (auto* menu : window()->findChildren<material::PopupMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    // Beside its row, not over it: the row stays in sight.
+    const QPoint arriba = _lista->viewport()->mapTo(window(), fila.topLeft());
+    for (auto* menu : window()->findChildren<material::PopupMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu->placeBeside(arriba.y(), arriba.y() + fila.height());
         menu->highlight(0);
+    }
 }
 
 void PaginaInicialConElementos::mostrarAviso(const QString& texto, const QColor& fondo)
@@ -218,8 +299,14 @@ void PaginaInicialConElementos::terminarPulsacion()
 
 bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
 {
-    if (observado == _lista && evento->type() == QEvent::KeyPress)
+    // The focus ring shows for the keyboard only, not after a click.
+    if (observado == _lista && evento->type() == QEvent::FocusIn)
+        _delegado->mostrarAnilloDeFoco(static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason);
+    if (observado == _lista && evento->type() == QEvent::KeyPress) {
+        _delegado->mostrarAnilloDeFoco(true);
+        _lista->viewport()->update();
         return teclaEnLista(static_cast<QKeyEvent*>(evento)) || QWidget::eventFilter(observado, evento);
+    }
     if (observado != _lista->viewport())
         return QWidget::eventFilter(observado, evento);
     switch (evento->type()) {
@@ -231,6 +318,13 @@ bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
             _filaSecundaria = fila;
         } else if (raton->button() == Qt::LeftButton) {
             registrarPosicionDeCursorL(raton->globalPosition());
+            // A click chooses the row and gives the list the keys.
+            const QModelIndex indice = _lista->indexAt(raton->position().toPoint());
+            if (indice.isValid()) {
+                _delegado->mostrarAnilloDeFoco(false);
+                _lista->setFocus(Qt::MouseFocusReason);
+                elegirFila(indice.row());
+            }
             const bool tactil = raton->source() != Qt::MouseEventNotSynthesized;
             empezarPulsacion(fila, raton->position(), tactil ? toleranciaTactil : toleranciaDelRaton);
         }
@@ -249,7 +343,14 @@ bool PaginaInicialConElementos::eventFilter(QObject* observado, QEvent* evento)
         }
         return true;
     }
-    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::MouseButtonDblClick: {
+        auto* raton = static_cast<QMouseEvent*>(evento);
+        const int fila = filaEn(raton->position());
+        if (raton->button() == Qt::LeftButton && fila >= 0)
+            if (const auto& elemento = _estado.baseDeDatosActual().elementos()[size_t(fila)]; elemento.entrada)
+                emit verEntrada(elemento.entrada->identificador);
+        return true;
+    }
     case QEvent::MouseMove:
         moverPulsacion(static_cast<QMouseEvent*>(evento)->position());
         return false; // the view still tracks the row under the pointer
@@ -285,6 +386,9 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
     QList<OpcionDeMenuContextualValor> opciones = opcionesDeMenuContextual(elementos[size_t(index)]);
     if (elementos[size_t(index)].entrada && !opciones.isEmpty())
         opciones.append(OpcionDeMenuContextualValor::eliminarEntrada);
+    // An entry is first of all looked at.
+    if (elementos[size_t(index)].entrada)
+        items.append({opcionVerEntrada, 48, filaVerEntrada()});
     for (OpcionDeMenuContextualValor valor : opciones) {
         const OpcionDeMenuContextual opcion(valor);
         items.append({int(valor), 48, opcion.construirFila()});
@@ -309,6 +413,10 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
             const int index = vista->_modelo->indiceDeIdentificador(identificador);
             if (index < 0)
                 return;
+            if (*resultado == opcionVerEntrada) {
+                emit vista->verEntrada(identificador);
+                return;
+            }
             const auto valor = OpcionDeMenuContextualValor(*resultado);
             switch (valor) {
             case OpcionDeMenuContextualValor::copiarUsuario:
@@ -316,12 +424,9 @@ void PaginaInicialConElementos::mostrarMenuDeEntrada(int index)
             case OpcionDeMenuContextualValor::copiarCorreo:
             case OpcionDeMenuContextualValor::copiarURL:
             case OpcionDeMenuContextualValor::copiarNotas: {
-                PortapapelesSecreto::instancia().copiar(
-                    textoParaCopiar(estado->baseDeDatosActual().elementos()[size_t(index)], valor));
-                // Only a list still on screen tells that it copied.
-                if (vista->isVisible())
-                    if (auto* anfitrion = material::SnackbarHost::of(vista))
-                        anfitrion->showSnackbar(QStringLiteral("¡Copiado al portapapeles!"), estilos::azulGris);
+                const Elemento& elemento = estado->baseDeDatosActual().elementos()[size_t(index)];
+                if (elemento.entrada)
+                    copiarCampo(*elemento.entrada, valor, vista);
                 break;
             }
             case OpcionDeMenuContextualValor::editarEntrada:

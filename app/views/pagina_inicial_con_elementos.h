@@ -1,7 +1,8 @@
 // PaginaInicialConElementos, the entry list: one row per vault element, in
-// vault order. A right click or a long press on a row opens the element's
-// context menu at the pointer; its options copy a field to the clipboard or
-// open the entry for editing.
+// vault order. A click chooses a row (its entry is the one the details show);
+// a double click asks to see the entry. A right click or a long press on a
+// row opens the element's context menu at the pointer; its options show the
+// entry, copy a field to the clipboard or open the entry for editing.
 #pragma once
 
 #include <QPointF>
@@ -16,6 +17,7 @@ class QTimer;
 
 namespace arcavo {
 
+class DelegadoDeElemento;
 class EstadoGeneral;
 class ModeloDeElementos;
 
@@ -50,10 +52,31 @@ public:
     void filtrar(const QString& consulta);
     // Gives the list the focus on its first row (from the search field).
     void enfocarPrimeraFila();
+    // Gives the list the focus on the row of the element with that
+    // identifier, or on the first row when it shows no such element.
+    void enfocarFila(const QString& identificador);
+    // The identifier of the element in the current row, or of the first row
+    // when none is current; the empty text for an empty list.
+    QString identificadorActual() const;
+    // Chooses the row of the entry with that identifier, if shown.
+    void elegir(const QString& identificador);
+    // The identifier of the chosen entry, or the empty text.
+    const QString& elegida() const { return _elegida; }
+
+    // The value of "Ver entrada" in the menu: an option of the list, not of
+    // the entry's fields.
+    static constexpr int opcionVerEntrada = -1;
 
     // Removes the entry with that identifier, saves, and offers "Deshacer"
     // in a notice bar.
     void eliminarEntrada(const QString& identificador);
+
+signals:
+    // The chosen row changed: the identifier of its entry, or the empty text
+    // when no entry is chosen.
+    void eleccionCambiada(const QString& identificador);
+    // A double click or "Ver entrada" asks to see the entry.
+    void verEntrada(const QString& identificador);
 
 protected:
     bool eventFilter(QObject* observado, QEvent* evento) override;
@@ -67,18 +90,22 @@ private:
     bool teclaEnLista(QKeyEvent* evento);
     void mostrarAviso(const QString& texto, const QColor& fondo);
     void actualizarSinResultados();
+    void seguirEleccion();
+    void elegirFila(int fila);
 
     EstadoGeneral& _estado;
     std::function<void(const QString&)> _alEditarEntrada;
     QListView* _lista;
     QLabel* _sinResultados;
     ModeloDeElementos* _modelo;
+    DelegadoDeElemento* _delegado;
     QPointF _posicionDeCursor{0, 0};
     QTimer* _pulsacionLarga;
     int _filaPulsada = -1;
     QPointF _puntoPulsado;
     qreal _tolerancia = 0;
     int _filaSecundaria = -1;
+    QString _elegida;
 };
 
 } // namespace arcavo

@@ -2,6 +2,7 @@
 
 #include "state/estado_general.h"
 #include "views/aviso_de_cifrado.h"
+#include "views/detalles_de_entrada.h"
 #include "views/entrada_formulario.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -63,7 +65,7 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     barra->setSpacing(8);
     _busqueda = new material::SearchBar(QStringLiteral("Buscar"), this);
     _bloquear = new material::IconButton(material::Icon::Lock, material::colors().onSurfaceVariant, this);
-    _bloquear->setToolTip(QStringLiteral("Bloquear"));
+    _bloquear->setToolTip(QStringLiteral("Bloquear (Ctrl+L)"));
     _bloquear->setAccessibleName(QStringLiteral("Bloquear"));
     barra->addWidget(_busqueda, 1);
     barra->addWidget(_bloquear);
@@ -81,7 +83,27 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     disposicion->addLayout(margenDelAvisoDeCifrado);
     connect(_avisoDeCifrado, &AvisoDeCifrado::reforzar, this, &PaginaInicialInicializado::abrirReforzarCifrado);
 
+    // The list, and the chosen entry's details beside it in a wide window.
+    _paneles = new QWidget(this);
+    auto* disposicionDePaneles = new QHBoxLayout(_paneles);
+    disposicionDePaneles->setContentsMargins(0, 0, 0, 0);
+    disposicionDePaneles->setSpacing(0);
+    _divisor = new QWidget(_paneles);
+    _divisor->setFixedWidth(1);
+    _divisor->setAutoFillBackground(true);
+    QPalette paletaDelDivisor = _divisor->palette();
+    paletaDelDivisor.setColor(QPalette::Window, material::colors().outlineVariant);
+    _divisor->setPalette(paletaDelDivisor);
+    _detalles = new DetallesDeEntrada(_estado, _paneles);
+    disposicionDePaneles->addWidget(_divisor);
+    disposicionDePaneles->addWidget(_detalles, 3);
+    disposicion->addWidget(_paneles, 1);
+    connect(_detalles, &DetallesDeEntrada::editar, this,
+            [this](const QString& identificador) { editarEntrada(identificador); });
+
     _agregar = new material::FloatingActionButton(material::Icon::Add, QStringLiteral("Agregar nueva entrada"), this);
+    _agregar->setToolTip(QStringLiteral("Agregar nueva entrada (Ctrl+N)"));
+    _busqueda->lineEdit()->setToolTip(QStringLiteral("Buscar (Ctrl+F)"));
     connect(_agregar, &QAbstractButton::clicked, this, [this] { abrirDialogo(); });
     connect(_bloquear, &QAbstractButton::clicked, this, &PaginaInicialInicializado::solicitarBloqueo);
     _avisos = new material::SnackbarHost(this);
@@ -149,21 +171,28 @@ void PaginaInicialInicializado::construir()
     if (_cuerpo && hayElementos == esLista)
         return; // the list follows the vault by itself
     if (_cuerpo) {
-        layout()->removeWidget(_cuerpo);
+        _paneles->layout()->removeWidget(_cuerpo);
         _cuerpo->hide();
         _cuerpo->deleteLater();
     }
+    _detalles->mostrar(QString());
     if (hayElementos) {
         auto* lista = new PaginaInicialConElementos(
-            _estado, [this](const QString& identificador) { editarEntrada(identificador); }, this);
+            _estado, [this](const QString& identificador) { editarEntrada(identificador); }, _paneles);
         lista->filtrar(_busqueda->text());
+        connect(lista, &PaginaInicialConElementos::eleccionCambiada, _detalles, &DetallesDeEntrada::mostrar);
+        connect(lista, &PaginaInicialConElementos::verEntrada, this, &PaginaInicialInicializado::verEntrada);
+        // The scrollbar comes and goes with the rows; the add button follows.
+        connect(lista->lista()->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &PaginaInicialInicializado::colocarBoton, Qt::QueuedConnection);
         _cuerpo = lista;
     } else {
-        _cuerpo = new PaginaInicialSinElementos(this);
+        _cuerpo = new PaginaInicialSinElementos(_paneles);
     }
     // The body takes the room left below the bars, the notice too.
-    static_cast<QVBoxLayout*>(layout())->addWidget(_cuerpo, 1);
+    static_cast<QHBoxLayout*>(_paneles->layout())->insertWidget(0, _cuerpo, 2);
     _cuerpo->show();
+    actualizarPaneles();
     _agregar->raise();
     // Tab follows the eye: the list, then the add button below it.
     if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo))
@@ -193,6 +222,43 @@ material::ModalBottomSheet* PaginaInicialInicializado::abrirDialogo(const Entrad
             if (abierta)
                 abierta->dismiss();
         });
+    });
+    return hoja;
+}
+
+bool PaginaInicialInicializado::dosPaneles() const
+{
+    return width() >= anchoDeDosPaneles && qobject_cast<PaginaInicialConElementos*>(_cuerpo) != nullptr;
+}
+
+void PaginaInicialInicializado::actualizarPaneles()
+{
+    const bool dos = dosPaneles();
+    _divisor->setVisible(dos);
+    _detalles->setVisible(dos);
+    colocarBoton();
+}
+
+material::ModalBottomSheet* PaginaInicialInicializado::verEntrada(const QString& identificador)
+{
+    if (dosPaneles()) {
+        if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo))
+            lista->elegir(identificador);
+        return nullptr;
+    }
+    auto* detalles = new DetallesDeEntrada(_estado);
+    detalles->mostrar(identificador);
+    auto* hoja = material::ModalBottomSheet::open(window(), detalles, QMargins(4, 0, 4, 16));
+    QPointer<material::ModalBottomSheet> abierta(hoja);
+    connect(detalles, &DetallesDeEntrada::editar, this, [this, abierta](const QString& elegida) {
+        if (abierta)
+            abierta->dismiss();
+        editarEntrada(elegida);
+    });
+    // An entry removed meanwhile leaves nothing to show.
+    connect(&_estado, &EstadoGeneral::cambio, hoja, [abierta, detalles] {
+        if (abierta && !detalles->entrada())
+            abierta->dismiss();
     });
     return hoja;
 }
@@ -293,6 +359,7 @@ void PaginaInicialInicializado::bloquear()
     _enProrroga = false;
     _inactividad->stop();
     PortapapelesSecreto::instancia().limpiar();
+    _detalles->mostrar(QString());
     // Nothing that shows vault content outlives the lock, not even for the
     // length of a closing animation. The sheets share the vault's texts, so
     // the vault closes (and wipes them) only once the sheets are gone; they
@@ -355,14 +422,31 @@ bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
             solicitarBloqueo();
             return true;
         }
+        // Ctrl+Q asks first, as the lock does, when an open sheet has
+        // changes; the window closes otherwise.
+        if (tecla->key() == Qt::Key_Q && tecla->modifiers() == Qt::ControlModifier && widget
+            && widget->window() == window() && isVisible()) {
+            QPointer<QWidget> ventana(window());
+            if (EntradaFormulario* formulario = formularioAbierto(); formulario && formulario->hayCambios())
+                preguntarDescarte([ventana] {
+                    if (ventana)
+                        ventana->close();
+                });
+            else
+                ventana->close();
+            return true;
+        }
     }
     if (observado == _busqueda->lineEdit() && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo);
         if (tecla->key() == Qt::Key_Escape) {
+            // The row that was current among the results stays current in
+            // the whole list.
+            const QString actual = lista ? lista->identificadorActual() : QString();
             _busqueda->lineEdit()->clear();
             if (lista)
-                lista->enfocarPrimeraFila();
+                lista->enfocarFila(actual);
             return true;
         }
         if (tecla->key() == Qt::Key_Down && lista) {
@@ -378,14 +462,25 @@ void PaginaInicialInicializado::colocarBoton()
     const QSize tamano = _agregar->size();
     const int sombra = material::FloatingActionButton::shadowMargin;
     const int abajo = std::max(margenDelBoton, _alturaDelAviso + margenDelBoton);
-    _agregar->move(width() - margenDelBoton - tamano.width() + sombra, height() - abajo - tamano.height() + sombra);
+    // With two panes the button belongs to the list's.
+    const int derecha = dosPaneles() && _cuerpo ? _paneles->mapTo(this, _cuerpo->geometry().topRight()).x() + 1
+                                                : width();
+    // Clear of the list's scrollbar, which stays within reach.
+    int barra = 0;
+    if (auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo);
+        lista && lista->lista()->verticalScrollBar()->isVisible())
+        barra = lista->lista()->verticalScrollBar()->width();
+    _agregar->move(derecha - barra - margenDelBoton - tamano.width() + sombra,
+                   height() - abajo - tamano.height() + sombra);
     _agregar->raise();
 }
 
 void PaginaInicialInicializado::resizeEvent(QResizeEvent* evento)
 {
     QWidget::resizeEvent(evento);
-    colocarBoton();
+    actualizarPaneles();
+    // The list's pane has its new width once laid out.
+    QTimer::singleShot(0, this, &PaginaInicialInicializado::colocarBoton);
 }
 
 void PaginaInicialInicializado::showEvent(QShowEvent* evento)

@@ -17,6 +17,7 @@ class QTimer;
 namespace arcavo {
 
 class AvisoDeCifrado;
+class DetallesDeEntrada;
 class Entrada;
 class EntradaFormulario;
 class EstadoGeneral;
@@ -41,6 +42,10 @@ public:
     // off; then the changes are dropped.
     static constexpr std::chrono::milliseconds prorrogaPorCambiosNormal{10 * 60 * 1000};
 
+    // From this width on (Material's "expanded" windows) the chosen entry's
+    // details show beside the list; below it, in a sheet on request.
+    static constexpr int anchoDeDosPaneles = 840;
+
     PaginaInicialInicializado(EstadoGeneral& estado, QWidget* padre = nullptr);
 
     // Opens the entry sheet over the window: the form for a copy of the
@@ -52,6 +57,15 @@ public:
     void editarEntrada(int index);
     // The same for the entry with that identifier, wherever it is now.
     void editarEntrada(const QString& identificador);
+
+    // Shows the entry with that identifier without editing it: chosen in the
+    // list, beside it, in a wide window; in a sheet otherwise (the sheet is
+    // given back then).
+    material::ModalBottomSheet* verEntrada(const QString& identificador);
+    // Whether the details pane shows beside the list.
+    bool dosPaneles() const;
+    // The details pane beside the list (hidden in a narrow window).
+    DetallesDeEntrada* detalles() const { return _detalles; }
 
     // Opens the sheet that reinforces the cipher (the notice's "Reforzar").
     material::ModalBottomSheet* abrirReforzarCifrado();
@@ -95,6 +109,7 @@ private:
     void cerrarBoveda();
     void construir();
     void colocarBoton();
+    void actualizarPaneles();
     void filtrar();
     // The form of the open entry sheet, if any.
     EntradaFormulario* formularioAbierto() const;
@@ -106,6 +121,9 @@ private:
 
     EstadoGeneral& _estado;
     QPointer<QWidget> _cuerpo;
+    QWidget* _paneles;
+    QWidget* _divisor;
+    DetallesDeEntrada* _detalles;
     material::SearchBar* _busqueda;
     material::IconButton* _bloquear;
     material::FloatingActionButton* _agregar;

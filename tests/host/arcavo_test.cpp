@@ -84,6 +84,9 @@ protected:
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         e.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         e.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A test's own programs (a fake xdg-open) come first.
+        e.insert(QStringLiteral("PATH"),
+                 carpeta.filePath(QStringLiteral("bin")) + QLatin1Char(':') + e.value(QStringLiteral("PATH")));
         return e;
     }
 
@@ -236,11 +239,13 @@ TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
     tecla(QStringLiteral("Return"));
     QThread::msleep(800);
     // The search bar has the focus: the query filters the list to the bank,
-    // Down goes to its row, Shift+F10 opens its menu on "Copiar contraseña".
+    // Down goes to its row, Shift+F10 opens its menu on "Ver entrada", and
+    // Down moves on to "Copiar contraseña".
     teclear(QStringLiteral("nandu"));
     tecla(QStringLiteral("Down"));
     tecla(QStringLiteral("shift+F10"));
     QThread::msleep(400);
+    tecla(QStringLiteral("Down"));
     tecla(QStringLiteral("Return"));
     EXPECT_TRUE(esperar([&] { return portapapeles() == QStringLiteral("secreto del banco"); }, 5000))
         << portapapeles().toStdString();
@@ -256,6 +261,47 @@ TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
     esperarSalidaCorrecta();
     // Quitting cleared the clipboard of the copy.
     EXPECT_EQ(portapapeles(), QString());
+}
+
+TEST_F(ArcavoTest, TheListsKeysCopyTheFieldsAndOpenTheSiteInTheBrowser)
+{
+    const QByteArray maestra = "clave de prueba\n";
+    cli(carpeta.path(), {"crear"}, maestra + maestra);
+    cli(carpeta.path(),
+        {"agregar", "--titulo", "Correo", "--usuario", "jose", "--url", "correo.example/entrar", "--clave"},
+        maestra + "secreto del correo\n");
+    // The browser the desktop starts: a script that notes the address.
+    QDir().mkpath(carpeta.filePath(QStringLiteral("bin")));
+    const QString anotadas = carpeta.filePath(QStringLiteral("abiertas.txt"));
+    QFile lanzador(carpeta.filePath(QStringLiteral("bin/xdg-open")));
+    ASSERT_TRUE(lanzador.open(QIODevice::WriteOnly));
+    lanzador.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(anotadas).toUtf8());
+    lanzador.close();
+    lanzador.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    iniciar();
+    teclear(QStringLiteral("clave de prueba"));
+    tecla(QStringLiteral("Return"));
+    QThread::msleep(800);
+    tecla(QStringLiteral("Down"));
+    const struct {
+        const char* tecla;
+        const char* texto;
+    } copias[] = {{"ctrl+c", "secreto del correo"}, {"ctrl+b", "jose"}, {"ctrl+shift+u", "correo.example/entrar"}};
+    for (const auto& copia : copias) {
+        SCOPED_TRACE(copia.tecla);
+        tecla(QString::fromUtf8(copia.tecla));
+        EXPECT_TRUE(esperar([&] { return portapapeles() == QString::fromUtf8(copia.texto); }, 5000))
+            << portapapeles().toStdString();
+    }
+    tecla(QStringLiteral("ctrl+u"));
+    EXPECT_TRUE(esperar([&] { return QFile::exists(anotadas); }, 5000));
+    QFile abiertas(anotadas);
+    ASSERT_TRUE(abiertas.open(QIODevice::ReadOnly));
+    EXPECT_EQ(abiertas.readAll(), QByteArray("https://correo.example/entrar\n"));
+    // Ctrl+Q closes the window as the window manager's close does.
+    tecla(QStringLiteral("ctrl+q"));
+    esperarSalidaCorrecta();
 }
 
 TEST(ArcavoSinVentana, MissingApplicationLibraryFailsWithExitCodeOne)

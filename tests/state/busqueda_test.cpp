@@ -66,8 +66,10 @@ TEST(Busqueda, EveryWordMustMatchASearchedField)
         std::vector<int> esperado;
     };
     const Caso casos[] = {
-        {"nandu", {0}},        // accent-insensitive; the notes are not searched
-        {"BANCO", {0}},        // the password is not searched
+        {"nandu", {0, 1}}, // accent-insensitive; entry 1 by its notes
+        {"notas", {1}},    // the notes
+        {"secreto", {}},   // the password is not searched
+        {"BANCO", {0}},
         {"banco maria", {0}},  // words in two fields
         {"maria banco", {0}},  // in any order
         {"banco jose", {}},    // every word must match

@@ -5,6 +5,7 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "soporte_de_vistas.h"
+#include "views/detalles_de_entrada.h"
 #include "views/entrada_formulario.h"
 #include "views/inicial.h"
 #include "views/material/accessibility.h"
@@ -198,6 +199,24 @@ TEST_F(AccesibilidadTest, HomeViewNamesItsControlsAndRowsByTitleAndUser)
                          {"Agregar nueva entrada", QAccessible::Button}}));
 }
 
+TEST_F(AccesibilidadTest, TheDetailsNameEachControlAfterWhatItDoes)
+{
+    auto ventana = ventanaAbierta(dosEntradas, true);
+    ventana->resize(1200, 900);
+    esperarReposo(*ventana);
+    PaginaInicialInicializado* inicio = paginaDeInicio(*ventana);
+    PaginaInicialConElementos* lista = listaDeInicio(*ventana);
+    ASSERT_NE(lista, nullptr);
+    // Nothing to reach until a row is chosen.
+    EXPECT_TRUE(enfocables(inicio->detalles()).empty());
+    lista->elegir(QStringLiteral("e1"));
+    EXPECT_EQ(porNombre(enfocables(inicio->detalles())),
+              porNombre({{"Editar", QAccessible::Button},
+                         {"Copiar nombre de usuario", QAccessible::Button},
+                         {"Mostrar contraseña", QAccessible::Button},
+                         {"Copiar contraseña", QAccessible::Button}}));
+}
+
 // The widget that paints a stop's look: a field's or the search bar's frame
 // around its editor, else the stop itself.
 QWidget* pintorDe(QWidget* foco)
@@ -327,7 +346,7 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
              QTest::keyClick(lista->lista(), Qt::Key_F10, Qt::ShiftModifier);
          },
          "Correo, ana",
-         {"Copiar nombre de usuario", "Copiar contraseña", "Editar entrada", "Eliminar entrada"}},
+         {"Ver entrada", "Copiar nombre de usuario", "Copiar contraseña", "Editar entrada", "Eliminar entrada"}},
         {"overflow menu",
          [&] {
              paginaDeInicio(*ventana)->menuDeOpciones()->setFocus();

@@ -9,6 +9,7 @@
 #include "storage/derivacion.h"
 #include "views/aviso_de_cifrado.h"
 #include "views/clave_de_copia.h"
+#include "views/detalles_de_entrada.h"
 #include "views/entrada_formulario.h"
 #include "views/formulario_de_clave_maestra.h"
 #include "views/inicial.h"
@@ -30,6 +31,7 @@
 
 #include "icons/sitio_web.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -446,6 +448,44 @@ void combinacion()
     exigir(esperarHojaCerrada(*ventana));
 }
 
+// An entry looked at: beside the list in a large window (a reinforced vault,
+// with its dates), in a sheet in the default one, and the entry sheet at the
+// large window's height.
+void detalles()
+{
+    Escena escena;
+    iconoEnCache("https://correo.example", QColor(0xFFD93025));
+    iconoEnCache("https://banco.example", QColor(0xFF1E8E3E));
+    auto ventana = ventanaAbierta(bovedaDeEjemplo, true);
+    ventana->resize(1200, 900);
+    esperarIconos(*ventana);
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    exigir(inicio != nullptr);
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(inicio->cuerpo());
+    capturar(*ventana, "36_ancha_sin_eleccion");
+    QWidget* filas = lista->lista()->viewport();
+    QTest::mouseClick(filas, Qt::LeftButton, {}, lista->lista()->visualRect(lista->modelo()->index(1)).center());
+    capturar(*ventana, "37_ancha_detalles");
+    for (auto* boton : inicio->detalles()->findChildren<QAbstractButton*>())
+        if (boton->accessibleName() == QStringLiteral("Mostrar contraseña")) {
+            boton->click();
+            break;
+        }
+    capturar(*ventana, "38_ancha_detalles_clave_visible");
+    inicio->editarEntrada(QStringLiteral("BbBbBb"));
+    exigir(esperarHojaAbierta(*ventana) != nullptr);
+    capturar(*ventana, "39_ancha_hoja_edicion");
+    unico<material::ModalBottomSheet>(ventana.get())->dismiss();
+    exigir(esperarHojaCerrada(*ventana));
+
+    ventana->resize(500, 720);
+    exigir(esperarReposo(*ventana));
+    capturar(*ventana, "40_estrecha_lista");
+    inicio->verEntrada(QStringLiteral("AAAAAA"));
+    exigir(esperarHojaAbierta(*ventana) != nullptr);
+    capturar(*ventana, "41_estrecha_hoja_detalles");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -472,6 +512,7 @@ int main(int argc, char** argv)
     usoDiario();
     cifrado();
     combinacion();
+    detalles();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

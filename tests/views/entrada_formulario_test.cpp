@@ -405,7 +405,9 @@ TEST_F(EntradaFormularioTest, AddButtonWorksWithElementsAndShowsItsTooltip)
     QHelpEvent ayuda(QEvent::ToolTip, QPoint(36, 34), boton->mapToGlobal(QPoint(36, 34)));
     QApplication::sendEvent(boton, &ayuda);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), QStringLiteral("Agregar nueva entrada"));
+    // The tooltip names the button's key; its accessible name stays the text.
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Agregar nueva entrada (Ctrl+N)"));
+    EXPECT_EQ(boton->accessibleName(), QStringLiteral("Agregar nueva entrada"));
     QToolTip::hideText();
 
     EntradaFormulario* f = nueva();

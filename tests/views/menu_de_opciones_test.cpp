@@ -12,6 +12,7 @@
 #include "views/estilos.h"
 #include "views/inicial.h"
 #include "views/material/dialog.h"
+#include "views/material/icon_label.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
@@ -98,6 +99,12 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     EXPECT_EQ(textosDelMenu(abierto),
               (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Reforzar cifrado…",
                            "Cambiar contraseña maestra…"}));
+    // Every row carries an icon, as the row menu's do, each its own.
+    QSet<material::Icon> iconos;
+    for (int i = 0; abierto->row(i); ++i)
+        if (auto* icono = abierto->row(i)->findChild<material::IconLabel*>())
+            iconos.insert(icono->icon());
+    EXPECT_EQ(iconos.size(), 5);
     elegir(abierto, QStringLiteral("Importar…"));
     EXPECT_EQ(preguntas, 1);
     // Cancelling the file dialog does nothing.

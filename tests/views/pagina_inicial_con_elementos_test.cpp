@@ -122,14 +122,14 @@ TEST_F(ListaTest, MenuOptionsFollowTheElement)
         QStringList opciones;
     };
     const Caso casos[] = {
-        {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Editar entrada", "Eliminar entrada"}},
+        {"title only", elementoDeEntrada("AAAAAA", "Solo"), {"Ver entrada", "Editar entrada", "Eliminar entrada"}},
         {"every field",
          entradaCompleta,
-         {"Copiar nombre de usuario", "Copiar contraseña", "Copiar correo electrónico", "Copiar dirección URL",
-          "Copiar notas", "Editar entrada", "Eliminar entrada"}},
+         {"Ver entrada", "Copiar nombre de usuario", "Copiar contraseña", "Copiar correo electrónico",
+          "Copiar dirección URL", "Copiar notas", "Editar entrada", "Eliminar entrada"}},
         {"password and notes",
          elementoCompleto("AAAAAA", "T", "", "clave", "", "", "nota"),
-         {"Copiar contraseña", "Copiar notas", "Editar entrada", "Eliminar entrada"}},
+         {"Ver entrada", "Copiar contraseña", "Copiar notas", "Editar entrada", "Eliminar entrada"}},
         {"group", elementoDeGrupo("GGGGGG", "Grupo"), {"Editar grupo de entradas"}},
     };
     for (const Caso& caso : casos) {
@@ -182,7 +182,8 @@ TEST_F(ListaTest, TheMenuOpensAtThePointerOnLowerRows)
         elementos += (i ? "," : "")
             + elementoDeEntrada(QByteArray::number(100000 + i), "Entrada " + QByteArray::number(i));
     abrir(elementos);
-    const QPoint punto(100, centroDeFila(9).y() + 3);
+    // A row in the list's lower half whose menu still fits below it.
+    const QPoint punto(100, centroDeFila(6).y() + 3);
     QTest::mousePress(lista->lista()->viewport(), Qt::RightButton, {}, punto);
     QTest::mouseRelease(lista->lista()->viewport(), Qt::RightButton, {}, punto);
     material::PopupMenu* menu = menuAbierto(*ventana);
@@ -236,7 +237,7 @@ TEST_F(ListaTest, ALongPressOnATouchScreenOpensTheMenuAtTheFinger)
     material::PopupMenu* menu = menuAbierto(*ventana);
     ASSERT_NE(menu, nullptr);
     esperarReposo(*ventana);
-    EXPECT_EQ(textosDelMenu(menu).size(), 7);
+    EXPECT_EQ(textosDelMenu(menu).size(), 8);
     EXPECT_EQ(menu->menuGeometry().topLeft(), enLaVentana(dedo));
 
     // A finger that moves away is no long press.

@@ -190,11 +190,14 @@ TEST_F(UsoDiarioTest, KeyboardMovesTheCurrentRowAndOpensMenusAndSheets)
         tecla(key, modificadores);
         material::PopupMenu* menu = menuAbierto(*ventana);
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(textosDelMenu(menu).first(), QStringLiteral("Copiar nombre de usuario"));
+        EXPECT_EQ(textosDelMenu(menu).first(), QStringLiteral("Ver entrada"));
         EXPECT_EQ(menu->highlighted(), 0);
-        EXPECT_TRUE(menu->menuGeometry().intersects(
-            QRect(vista->viewport()->mapTo(ventana.get(), vista->visualRect(vista->currentIndex()).topLeft()),
-                  QSize(vista->width(), 48))));
+        // Beside the row it belongs to, never over it.
+        const QRect fila(vista->viewport()->mapTo(ventana.get(), vista->visualRect(vista->currentIndex()).topLeft()),
+                         vista->visualRect(vista->currentIndex()).size());
+        esperarReposo(*ventana);
+        EXPECT_FALSE(menu->menuGeometry().intersects(fila));
+        EXPECT_TRUE(menu->menuGeometry().top() == fila.bottom() + 1 || menu->menuGeometry().bottom() + 1 == fila.top());
         QTest::keyClick(menu, Qt::Key_End);
         EXPECT_EQ(textosDelMenu(menu).at(menu->highlighted()), QStringLiteral("Eliminar entrada"));
         QTest::keyClick(menu, Qt::Key_Escape);

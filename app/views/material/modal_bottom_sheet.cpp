@@ -22,6 +22,9 @@ namespace arcavo::material {
 namespace {
 
 constexpr int maxSheetWidth = 640;
+// Material's "expanded" windows, and the room a sheet leaves above it there.
+constexpr int expandedWidth = 840;
+constexpr int largeWindowTopMargin = 72;
 constexpr int cornerRadius = 28;
 constexpr qreal scrimOpacity = 0.32;
 
@@ -192,7 +195,10 @@ void ModalBottomSheet::place()
     const int contentHeight = _content->hasHeightForWidth() ? _content->heightForWidth(innerWidth)
                                                             : _content->sizeHint().height();
     const int wanted = cornerRadius / 2 + _padding.top() + contentHeight + _padding.bottom();
-    const int height = std::min(wanted, layerHeight * 9 / 16) + _reservedBottom;
+    // The default window keeps the sheet within 9/16 of its height; a large
+    // one gives it what its content needs, up to the window less a margin.
+    const int tallest = layerWidth >= expandedWidth ? layerHeight - largeWindowTopMargin : layerHeight * 9 / 16;
+    const int height = std::min(wanted, tallest) + _reservedBottom;
     const int y = layerHeight - int(height * _progress);
     _sheet->setGeometry((layerWidth - width) / 2, y, width, height);
 }

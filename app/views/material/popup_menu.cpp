@@ -166,6 +166,16 @@ QRect PopupMenu::menuGeometry() const
     return QRect(_panel->pos() + QPoint(shadowRoom, shadowRoom), _panelSize);
 }
 
+void PopupMenu::placeBeside(int top, int bottom)
+{
+    const int height = _panelSize.height();
+    const bool below = bottom + height <= _layer->height() - screenPadding;
+    const int y = below ? bottom : top - height;
+    _anchor.top = y;
+    _anchor.bottom = _layer->height() - y;
+    place();
+}
+
 void PopupMenu::place()
 {
     const QSize layerSize = _layer->size();

@@ -79,6 +79,11 @@ public:
     PopupMenuRow* row(int index) const;
     int rowCount() const { return int(_rows.size()); }
     QRect menuGeometry() const;
+    // Moves the menu's top edge beside the band from top to bottom (layer
+    // coordinates): just below it when the menu fits there, else ending just
+    // above it, so that it never covers what it belongs to (a row, for a
+    // menu opened from the keyboard).
+    void placeBeside(int top, int bottom);
 
     // Highlights the row at index, as the arrow keys do (a menu opened from
     // the keyboard starts on its first row; one opened by a key on a

@@ -1,5 +1,7 @@
 #include "views/material/theme.h"
 
+#include "views/material/scroll_bar_style.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
@@ -60,10 +62,10 @@ QString fontFamily()
 }
 
 // Fusion, with the bullet of the described password fields and Material's
-// slimmer scroll bars.
-class MaterialStyle : public QProxyStyle {
+// thin scroll bars without arrow buttons.
+class MaterialStyle : public ScrollBarStyle {
 public:
-    MaterialStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    MaterialStyle() : ScrollBarStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
@@ -71,15 +73,8 @@ public:
         switch (hint) {
         case SH_LineEdit_PasswordCharacter: return 0x2022; // "•"
         case SH_LineEdit_PasswordMaskDelay: return 0;
-        default: return QProxyStyle::styleHint(hint, option, widget, returnData);
+        default: return ScrollBarStyle::styleHint(hint, option, widget, returnData);
         }
-    }
-
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
-    {
-        if (metric == PM_ScrollBarExtent)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 
