@@ -137,6 +137,7 @@ void primerUso()
     {
         EscriturasQueFallan fallo(0);
         QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+        esperarQue("the creation's answer", [&] { return !pagina->mensajeDeError().isEmpty(); });
     }
     capturar(ventana, "05_primer_uso_fallo");
 
@@ -150,6 +151,8 @@ void primerUso()
     escribir(creacion->controladorClave(), QStringLiteral("una clave larga"));
     escribir(creacion->controladorClaveRepetida(), QStringLiteral("una clave larga"));
     QTest::mouseClick(creacion->botonContinuar(), Qt::LeftButton);
+    esperarQue("the home view",
+               [&] { return conApartada.paginaInicial()->seleccion() == VistaDeInicio::inicializado; });
     capturar(conApartada, "05_primer_uso_boveda_apartada");
 }
 
