@@ -4,13 +4,13 @@
 #include "state/validaciones.h"
 #include "views/columna_centrada.h"
 #include "views/estilos.h"
+#include "views/material/checkbox.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/message_line.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -44,7 +44,7 @@ PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* p
     _controladorClaveRepetida = campoDeClave(QStringLiteral("Escriba nuevamente la contraseña maestra"), this);
     columna->addWidget(_controladorClave);
     columna->addWidget(_controladorClaveRepetida);
-    _compatible = new QCheckBox(QStringLiteral("Compatible con versiones anteriores (menos seguro)"), this);
+    _compatible = new material::Checkbox(QStringLiteral("Compatible con versiones anteriores (menos seguro)"), this);
     _compatible->setAccessibleName(_compatible->text());
     _compatible->setAccessibleDescription(
         QStringLiteral("Crea la base de datos con el cifrado original, que una copia robada no resiste."));

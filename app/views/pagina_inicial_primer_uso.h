@@ -4,13 +4,12 @@
 
 #include <QWidget>
 
-class QCheckBox;
-
 namespace arcavo {
 
 class EstadoGeneral;
 
 namespace material {
+class Checkbox;
 class CircularProgressIndicator;
 class MessageLine;
 class FilledButton;
@@ -28,7 +27,7 @@ public:
     material::FilledButton* botonContinuar() const { return _continuar; }
     // Off: the new vault is reinforced. On: it is in the original format,
     // which older versions of Arcavo open.
-    QCheckBox* compatible() const { return _compatible; }
+    material::Checkbox* compatible() const { return _compatible; }
     // Shown while the new vault's key is derived.
     material::CircularProgressIndicator* indicador() const { return _indicador; }
     // The message line; the empty text when there is no message.
@@ -46,7 +45,7 @@ private:
     material::OutlinedTextField* _controladorClave;
     material::OutlinedTextField* _controladorClaveRepetida;
     material::FilledButton* _continuar;
-    QCheckBox* _compatible;
+    material::Checkbox* _compatible;
     material::MessageLine* _lineaDeMensaje;
     material::CircularProgressIndicator* _indicador;
     QString _mensajeDeError;

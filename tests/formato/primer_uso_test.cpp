@@ -6,11 +6,11 @@
 #include "state/estado_general.h"
 #include "storage/derivacion.h"
 #include "views/inicial.h"
+#include "views/material/checkbox.h"
 #include "views/material/filled_button.h"
 #include "views/pagina_inicial.h"
 #include "views/pagina_inicial_primer_uso.h"
 
-#include <QCheckBox>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "views/entrada_formulario.h"
 #include "views/formulario_de_clave_maestra.h"
 #include "views/inicial.h"
+#include "views/material/checkbox.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/dialog.h"
 #include "views/material/filled_button.h"
@@ -127,6 +128,20 @@ void primerUso()
         if (caso.continuar)
             QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
         capturar(ventana, caso.nombre);
+    }
+    {
+        // While the new vault's key is derived, the option focused.
+        Escena creando;
+        Inicial ventana;
+        mostrarVentana(ventana);
+        auto* pagina = vista<PaginaInicialPrimerUso>(ventana);
+        escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+        escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+        pagina->compatible()->setFocus();
+        QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+        capturar(ventana, "05_primer_uso_creando");
+        esperarQue("the home view",
+                   [&] { return ventana.paginaInicial()->seleccion() == VistaDeInicio::inicializado; });
     }
     Escena escena;
     Inicial ventana;

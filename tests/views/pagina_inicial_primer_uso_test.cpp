@@ -4,6 +4,7 @@
 #include "soporte_de_vistas.h"
 #include "state/estado_general.h"
 #include "views/inicial.h"
+#include "views/material/checkbox.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
@@ -13,7 +14,6 @@
 #include "views/pagina_inicial_primer_uso.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
