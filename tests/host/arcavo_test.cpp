@@ -238,7 +238,9 @@ QByteArray cli(const QString& carpeta, const QStringList& argumentos, const QByt
 TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
 {
     const QByteArray maestra = "clave de prueba\n";
-    cli(carpeta.path(), {"crear"}, maestra + maestra);
+    // The original format opens at once: the keys typed after the password
+    // reach the home view however busy the machine is.
+    cli(carpeta.path(), {"crear", "--original"}, maestra + maestra);
     cli(carpeta.path(), {"agregar", "--titulo", "Correo", "--usuario", "jose"}, maestra);
     cli(carpeta.path(), {"agregar", "--titulo", "Banco Ñandú", "--clave"}, maestra + "secreto del banco\n");
 
