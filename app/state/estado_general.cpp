@@ -106,7 +106,37 @@ void EstadoGeneral::_borrarTemporales()
     }
 }
 
+namespace {
+
+// The keys of a new reinforced vault; none for the original format.
+std::optional<reforzado::Claves> clavesDeCreacion(const QString& clave, bool reforzada)
+{
+    if (!reforzada)
+        return std::nullopt;
+    return reforzado::nuevas(clave, parametrosParaEstaMaquina());
+}
+
+} // namespace
+
 std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& clave, bool reforzada)
+{
+    auto derivar = [&] { return clavesDeCreacion(clave, reforzada); };
+    auto intento = intentar<std::optional<reforzado::Claves>>(derivar);
+    return _terminarCreacion(clave, intento);
+}
+
+void EstadoGeneral::crearBaseDeDatosPrincipalSinEsperar(const QString& clave, bool reforzada,
+                                                        std::function<void(std::optional<QString>)> alTerminar)
+{
+    enSegundoPlano<std::optional<reforzado::Claves>>(
+        this, [clave, reforzada] { return clavesDeCreacion(clave, reforzada); },
+        [this, clave, alTerminar = std::move(alTerminar)](Intento<std::optional<reforzado::Claves>>& intento) {
+            alTerminar(_terminarCreacion(clave, intento));
+        });
+}
+
+std::optional<QString> EstadoGeneral::_terminarCreacion(const QString& clave,
+                                                        Intento<std::optional<reforzado::Claves>>& intento)
 {
     std::optional<QString> apartada;
     // Held from the first step to the read-back, and through any taking
@@ -114,13 +144,12 @@ std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& c
     // back is what this creation wrote.
     std::optional<Bloqueo> bloqueo;
     try {
+        std::optional<reforzado::Claves> claves = std::move(intento.obtener());
+        const bool reforzada = claves.has_value();
         bloqueo.emplace(_rutaDeBaseDeDatosPrincipal);
-        std::optional<reforzado::Claves> claves;
-        if (reforzada) {
-            claves = reforzado::nuevas(clave, parametrosParaEstaMaquina());
-            // The read-back below opens the new file with the same keys.
+        // The read-back below opens the new file with the same keys.
+        if (claves)
             _baseDeDatosActual.usarClaves(claves->copia());
-        }
         apartada = _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave,
                                                             std::move(claves));
         // A vault made in the original format on purpose takes the place of

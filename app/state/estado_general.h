@@ -48,9 +48,14 @@ public:
     // success; on failure "[579203561] Ocurrió un error inesperado.", with
     // everything the creation did taken back: the configuration lists what
     // it listed, the new file is gone and a file set aside is back.
-    // With reforzada the vault is written in the reinforced format, under
-    // parameters measured on this machine (about half a second).
-    [[nodiscard]] std::optional<QString> crearBaseDeDatosPrincipal(const QString& clave, bool reforzada = false);
+    // The vault is written in the reinforced format, under parameters
+    // measured on this machine (about half a second); in the original
+    // format only when reforzada is false.
+    [[nodiscard]] std::optional<QString> crearBaseDeDatosPrincipal(const QString& clave, bool reforzada = true);
+    // The same without blocking the caller's thread: the key derivation runs
+    // on a worker, and alTerminar gets the result here.
+    void crearBaseDeDatosPrincipalSinEsperar(const QString& clave, bool reforzada,
+                                             std::function<void(std::optional<QString>)> alTerminar);
 
     // Makes the password, exactly as typed, the master password in use,
     // reads the vault and announces the change. Returns nothing on success;
@@ -240,6 +245,7 @@ private:
                                                        bool reforzar) const;
     std::optional<QString> _terminarCambioDeCifrado(const char* accion, const QString& claveActual,
                                                     const QString& nuevaClave, Intento<ClavesNuevas>& intento);
+    std::optional<QString> _terminarCreacion(const QString& clave, Intento<std::optional<reforzado::Claves>>& intento);
     std::optional<QString> _terminarDesbloqueo(const QString& clave,
                                                Intento<std::optional<reforzado::Claves>>& intento);
     // Sets the paths and reads the configuration; a refused data folder

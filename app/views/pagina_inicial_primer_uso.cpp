@@ -4,12 +4,15 @@
 #include "state/validaciones.h"
 #include "views/columna_centrada.h"
 #include "views/estilos.h"
+#include "views/material/checkbox.h"
+#include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/message_line.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/theme.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace arcavo {
@@ -41,10 +44,23 @@ PaginaInicialPrimerUso::PaginaInicialPrimerUso(EstadoGeneral& estado, QWidget* p
     _controladorClaveRepetida = campoDeClave(QStringLiteral("Escriba nuevamente la contraseña maestra"), this);
     columna->addWidget(_controladorClave);
     columna->addWidget(_controladorClaveRepetida);
+    _compatible = new material::Checkbox(QStringLiteral("Compatible con versiones anteriores (menos seguro)"), this);
+    _compatible->setAccessibleName(_compatible->text());
+    _compatible->setAccessibleDescription(
+        QStringLiteral("Crea la base de datos con el cifrado original, que una copia robada no resiste."));
+    columna->addWidget(_compatible);
     _lineaDeMensaje = estilos::lineaDeMensaje();
     columna->addWidget(_lineaDeMensaje);
     _continuar = new material::FilledButton(QStringLiteral("Continuar"));
     columna->addWidget(_continuar, 0, Qt::AlignHCenter);
+    _indicador = new material::CircularProgressIndicator(40, this);
+    _indicador->setAccessibleName(QStringLiteral("Creando la base de datos"));
+    // Hidden, it keeps its place: the column does not jump when it shows.
+    QSizePolicy politica = _indicador->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    _indicador->setSizePolicy(politica);
+    _indicador->hide();
+    columna->addWidget(_indicador, 0, Qt::AlignHCenter);
 
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
@@ -83,15 +99,28 @@ void PaginaInicialPrimerUso::prevalidarClaves()
 
 void PaginaInicialPrimerUso::_crearBaseDeDatos()
 {
+    // One creation at a time: Enter or a click meanwhile does nothing.
+    if (_creando)
+        return;
     _mensajeDeError.clear();
     const QString clave = _controladorClave->text();
     if (const auto mensaje = validarClavesDePrimerUso(clave, _controladorClaveRepetida->text())) {
         ponerMensaje(*mensaje);
         return;
     }
-    // On success the start page replaces this view.
-    if (const std::optional<QString> mensaje = _estado.crearBaseDeDatosPrincipal(clave))
-        ponerMensaje(*mensaje);
+    _creando = true;
+    _indicador->show();
+    // On success the start page replaces this view and lets it go, possibly
+    // before the answer comes.
+    QPointer<PaginaInicialPrimerUso> yo(this);
+    _estado.crearBaseDeDatosPrincipalSinEsperar(clave, !_compatible->isChecked(), [yo](std::optional<QString> mensaje) {
+        if (!yo)
+            return;
+        yo->_creando = false;
+        yo->_indicador->hide();
+        if (mensaje)
+            yo->ponerMensaje(*mensaje);
+    });
 }
 
 } // namespace arcavo

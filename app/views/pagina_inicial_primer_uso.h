@@ -9,6 +9,8 @@ namespace arcavo {
 class EstadoGeneral;
 
 namespace material {
+class Checkbox;
+class CircularProgressIndicator;
 class MessageLine;
 class FilledButton;
 class OutlinedTextField;
@@ -23,6 +25,11 @@ public:
     material::OutlinedTextField* controladorClave() const { return _controladorClave; }
     material::OutlinedTextField* controladorClaveRepetida() const { return _controladorClaveRepetida; }
     material::FilledButton* botonContinuar() const { return _continuar; }
+    // Off: the new vault is reinforced. On: it is in the original format,
+    // which older versions of Arcavo open.
+    material::Checkbox* compatible() const { return _compatible; }
+    // Shown while the new vault's key is derived.
+    material::CircularProgressIndicator* indicador() const { return _indicador; }
     // The message line; the empty text when there is no message.
     QString mensajeDeError() const { return _mensajeDeError; }
 
@@ -38,9 +45,12 @@ private:
     material::OutlinedTextField* _controladorClave;
     material::OutlinedTextField* _controladorClaveRepetida;
     material::FilledButton* _continuar;
+    material::Checkbox* _compatible;
     material::MessageLine* _lineaDeMensaje;
+    material::CircularProgressIndicator* _indicador;
     QString _mensajeDeError;
     bool _mostrada = false;
+    bool _creando = false;
 };
 
 } // namespace arcavo

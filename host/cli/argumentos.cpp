@@ -32,7 +32,10 @@ const std::vector<Opcion> opcionesDeEntrada = {
 const std::vector<Definicion>& definiciones()
 {
     static const std::vector<Definicion> lista = {
-        {QLatin1StringView("crear"), 0, {}, {{QLatin1StringView("reforzada"), false}}},
+        {QLatin1StringView("crear"),
+         0,
+         {},
+         {{QLatin1StringView("reforzada"), false}, {QLatin1StringView("original"), false}}},
         {QLatin1StringView("listar"), 0, {}, {}},
         {QLatin1StringView("mostrar"), 1, QLatin1StringView("ID"), {{QLatin1StringView("campo"), true}}},
         {QLatin1StringView("agregar"), 0, {}, opcionesDeEntrada},
@@ -100,6 +103,12 @@ Orden analizarArgumentos(const QStringList& argumentos)
         throw ErrorDeUso(QStringLiteral("Falta la orden."), QString());
     if (esAyuda(argumentos.first())) {
         orden.ayuda = true;
+        return orden;
+    }
+    if (argumentos.first() == QLatin1String("--version")) {
+        if (argumentos.size() > 1)
+            throw ErrorDeUso(QStringLiteral("«--version» no lleva más argumentos."), QString());
+        orden.version = true;
         return orden;
     }
     const Definicion* definicion = nullptr;

@@ -17,6 +17,7 @@ struct Orden {
     QHash<QString, QString> valores; // options with a value, by name without "--"
     QSet<QString> banderas;          // options without a value
     bool ayuda = false;
+    bool version = false; // only --version was asked for
 
     std::optional<QString> valor(const QString& nombre) const;
     bool bandera(const QString& nombre) const { return banderas.contains(nombre); }

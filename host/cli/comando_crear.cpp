@@ -1,5 +1,6 @@
-// crear: the first vault, with the first-use checks and messages; with
-// --reforzada in the reinforced format.
+// crear: the first vault, with the first-use checks and messages; in the
+// reinforced format, or in the original one with --original. --reforzada,
+// once needed for the reinforced format, is still accepted.
 #include "cli/clave_maestra_nueva.h"
 #include "cli/comandos.h"
 #include "cli/consola.h"
@@ -11,6 +12,10 @@ namespace arcavo::cli {
 
 void crear(Contexto& contexto)
 {
+    const bool original = contexto.orden.bandera(QStringLiteral("original"));
+    if (original && contexto.orden.bandera(QStringLiteral("reforzada")))
+        throw ErrorDeUso(QStringLiteral("Las opciones «--original» y «--reforzada» no van juntas."),
+                         contexto.orden.comando);
     Sesion& sesion = contexto.sesion();
     sesion.comprobarArranque();
     EstadoGeneral& estado = sesion.estado();
@@ -23,8 +28,7 @@ void crear(Contexto& contexto)
                         .arg(estado.rutaDeBaseDeDatosPrincipal()));
 
     const QString clave = leerClaveMaestraDePrimerUso(contexto.secretos);
-    const bool reforzada = contexto.orden.bandera(QStringLiteral("reforzada"));
-    if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(clave, reforzada))
+    if (const std::optional<QString> mensaje = estado.crearBaseDeDatosPrincipal(clave, !original))
         throw Fallo(*mensaje);
     contexto.cambioGuardado = true;
     contexto.salida += aUtf8(QStringLiteral("Base de datos creada: %1\n").arg(estado.rutaDeBaseDeDatosPrincipal()));

@@ -59,6 +59,8 @@ Resultado ejecutar(const QStringList& argumentos, FuenteDeSecretos& secretos, bo
     }
     if (orden.ayuda)
         return {exito, aUtf8(textoDeUso(orden.comando)), {}};
+    if (orden.version)
+        return {exito, QByteArray("arcavo-cli " ARCAVO_VERSION "\n"), {}};
 
     Contexto contexto(orden, secretos);
     contexto.liberarSesion = liberarMemoria;

@@ -30,21 +30,29 @@ línea y la contraseña de una entrada (--clave) la siguiente. Una contraseña
 maestra nueva (crear, reforzar --nueva-clave, cambiar-clave) se escribe dos
 veces, en líneas seguidas.
 
+«arcavo-cli --version» escribe la versión del programa.
+
 Códigos de salida: 0 éxito, 1 error, 2 uso incorrecto, 3 cambio guardado pero
 sin poder escribir la salida (no vuelva a ejecutar la orden).
 «arcavo-cli ORDEN --help» explica cada orden.
 )";
 
-const char* const crear = R"(Uso: arcavo-cli crear [--reforzada]
+const char* const crear = R"(Uso: arcavo-cli crear [--original]
 
 Crea la base de datos cifrada en «datos/principal.arcbd» y la registra en
 «datos/arcavo.arccf». Pide la contraseña maestra dos veces (sin entrada de
 terminal: primera línea la contraseña, segunda la repetición). Debe tener al
 menos 8 caracteres sin contar los espacios de los extremos.
 
-  --reforzada  Usa el cifrado reforzado (Argon2id y AES-256-GCM; véase
-               «arcavo-cli reforzar --help»). Sin esta opción se usa el
-               cifrado original, que «arcavo-cli reforzar» cambia después.
+Usa el cifrado reforzado (Argon2id y AES-256-GCM; véase «arcavo-cli reforzar
+--help»), con los parámetros medidos en este equipo: crearla y cada apertura
+posterior tardan alrededor de medio segundo.
+
+  --original   Usa el cifrado original, que abren también las versiones
+               anteriores de Arcavo pero que una copia robada no resiste
+               («arcavo-cli reforzar» lo cambia después).
+  --reforzada  Usa el cifrado reforzado, como sin opciones (se acepta por
+               los guiones que ya la usan).
 
 No hace nada si ya hay una base de datos registrada o si ya existe el archivo.
 )";

@@ -42,6 +42,12 @@ int main(int argc, char** argv)
     const rlimit noCoreFile{0, 0};
     setrlimit(RLIMIT_CORE, &noCoreFile);
 
+    // Answered here, without the application library or a display.
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("arcavo %s\n", ARCAVO_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     const std::string folder = programFolder();
     if (folder.empty()) {
         std::fprintf(stderr, "arcavo: cannot tell the folder of the program\n");

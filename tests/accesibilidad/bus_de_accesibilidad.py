@@ -26,9 +26,19 @@ ESPERA = 15  # seconds for anything the program does
 NOMBRES_EN_INGLES = {"close", "cancel", "ok", "open", "save", "yes", "no", "apply", "clear", "more"}
 
 # The roles a control that takes the focus may have.
-ROLES_DE_CONTROL = {"push button", "password text", "text", "list", "list item", "popup menu", "menu item"}
+ROLES_DE_CONTROL = {
+    "push button",
+    "check box",
+    "password text",
+    "text",
+    "list",
+    "list item",
+    "popup menu",
+    "menu item",
+}
 
 CLAVE = "clave maestra de prueba"
+COMPATIBLE = "Compatible con versiones anteriores (menos seguro)"
 
 fallos = []
 
@@ -138,6 +148,18 @@ def pulsar(raiz, nombre):
     accion.doAction(nombres.index("Press"))
 
 
+def marcar(raiz, nombre):
+    casilla = esperar(f"la casilla {nombre!r}", lambda: buscar(raiz, nombre, "check box"))
+    comprobar(not casilla.getState().contains(pyatspi.STATE_CHECKED), f"{nombre!r} empieza marcada")
+    accion = casilla.queryAction()
+    nombres = [accion.getName(i) for i in range(accion.nActions)]
+    elegida = next((n for n in ("Toggle", "Press") if n in nombres), None)
+    if not comprobar(elegida is not None, f"{nombre!r} no ofrece la acción de marcar: {nombres}"):
+        return
+    accion.doAction(nombres.index(elegida))
+    esperar(f"{nombre!r} marcada", lambda: casilla.getState().contains(pyatspi.STATE_CHECKED))
+
+
 def anunciado(texto):
     return esperar(f"el anuncio {texto!r}", lambda: texto in anuncios)
 
@@ -172,6 +194,7 @@ def primer_uso(app, carpeta):
         [
             ("Establezca una contraseña maestra", "password text"),
             ("Escriba nuevamente la contraseña maestra", "password text"),
+            (COMPATIBLE, "check box"),
             ("Continuar", "push button"),
         ],
     )
@@ -179,6 +202,9 @@ def primer_uso(app, carpeta):
     escribir(app, "Escriba nuevamente la contraseña maestra", CLAVE + "x")
     anunciado("Las contraseñas no coinciden")
     escribir(app, "Escriba nuevamente la contraseña maestra", CLAVE)
+    # The original format, so that the views of a vault still to be
+    # reinforced (the notice, its menu option) are checked too.
+    marcar(app, COMPATIBLE)
     pulsar(app, "Continuar")
     esperar("la vista de inicio", lambda: buscar(app, "Buscar", "text"))
     boveda = os.path.join(carpeta, "datos", "principal.arcbd")

@@ -1,10 +1,13 @@
-// crear --reforzada, reforzar and cambiar-clave run as processes: what the
+// crear, reforzar and cambiar-clave run as processes: what the
 // vault file holds afterwards, which password opens it, and that a refused
 // change leaves every file byte for byte. Each reinforced creation, unlock
 // and rewrite derives a key for about half a second, so the reinforced
 // cases share their runs.
+#include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "ejecucion_de_cli.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -25,8 +28,9 @@ protected:
         return ejecutarCli(dir.ruta(), argumentos, entrada);
     }
 
-    // A vault with one entry, "Banco", whose password is claveDeEntrada.
-    void crearConEntrada(const QStringList& opciones = {})
+    // A vault with one entry, "Banco", whose password is claveDeEntrada; in
+    // the original format unless other options are given.
+    void crearConEntrada(const QStringList& opciones = {"--original"})
     {
         const SalidaDeCli creada = cli(QStringList{"crear"} + opciones, maestra + '\n' + maestra + '\n');
         ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
@@ -62,10 +66,44 @@ protected:
 
 } // namespace
 
+TEST_F(CambioDeCifradoTest, CrearMakesAReinforcedVaultUnlessAskedForTheOriginal)
+{
+    const struct {
+        const char* nombre;
+        QStringList opciones;
+        int codigo;
+    } casos[] = {
+        {"no option", {}, 0},
+        {"--reforzada, as older scripts ask", {"--reforzada"}, 0},
+        {"--original", {"--original"}, 0},
+        {"both", {"--original", "--reforzada"}, 2},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QDir(dir.ruta(QStringLiteral("datos"))).removeRecursively();
+        const SalidaDeCli creada = cli(QStringList{"crear"} + caso.opciones, maestra + '\n' + maestra + '\n');
+        EXPECT_EQ(creada.codigo, caso.codigo) << creada.error.toStdString();
+        if (caso.codigo != 0) {
+            EXPECT_TRUE(creada.error.startsWith("Las opciones «--original» y «--reforzada» no van juntas.\n"))
+                << creada.error.toStdString();
+            EXPECT_EQ(dir.nombres(), QStringList());
+            continue;
+        }
+        if (caso.opciones.contains("--original")) {
+            // The described empty vault: its 16 bytes of JSON, encrypted and padded.
+            EXPECT_EQ(boveda().size(), 32);
+            EXPECT_EQ(leerBoveda(dir.ruta(rutaBoveda), QString::fromUtf8(maestra)), R"({"elementos":[]})");
+        } else {
+            EXPECT_TRUE(reforzada()) << boveda().left(8).toHex().toStdString();
+        }
+        EXPECT_EQ(cli({"listar"}, maestra + '\n').codigo, 0);
+    }
+}
+
 TEST_F(CambioDeCifradoTest, ReinforcedVaultFromCrearOpensAndChangesItsPassword)
 {
     // crearConEntrada's agregar opens and saves the reinforced file.
-    crearConEntrada({"--reforzada"});
+    crearConEntrada({});
     EXPECT_TRUE(reforzada()) << boveda().left(8).toHex().toStdString();
 
     // Nothing to reinforce: said so, and nothing is written.

@@ -6,6 +6,7 @@
 #include "ejecucion_de_cli.h"
 #include "state/estado_general.h"
 #include "storage/clave_maestra.h"
+#include "storage/derivacion.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,12 +29,8 @@ protected:
         return ejecutarCli(dir.ruta(), argumentos, entrada, registro);
     }
 
-    // A vault made by arcavo-cli itself.
-    void crearBoveda()
-    {
-        const SalidaDeCli creada = cli({"crear"}, maestra + '\n' + maestra + '\n');
-        ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
-    }
+    // A vault as arcavo-cli crear makes it, quick to open.
+    void crearBoveda() { crearBovedaBarata(maestra); }
 
     // Adds an entry and gives its identifier.
     QString agregar(const QStringList& opciones, const QByteArray& entrada = maestra + '\n')
@@ -78,8 +75,10 @@ struct BovedaLeida {
 
 TEST_F(CliTest, CreateAddEditAndReadBack)
 {
-    crearBoveda();
-    EXPECT_EQ(archivo(rutaBoveda).size(), 32);
+    // Made by arcavo-cli itself, under this machine's parameters.
+    const SalidaDeCli creada = cli({"crear"}, maestra + '\n' + maestra + '\n');
+    ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
+    EXPECT_TRUE(archivo(rutaBoveda).startsWith(QByteArray("\x89\x41\x52\x43\x42\x44\x0D\x0A", 8)));
 
     // The entry's password comes on the line after the master password; only
     // the line end goes, so the spaces around it stay.
@@ -133,8 +132,12 @@ TEST_F(CliTest, VaultMadeByTheCoreOpensInTheCli)
     const QString notas = QStringLiteral("Línea «uno»\n\"comillas\" y \\barras\\\n日本語 ✓");
     QString identificadores[2];
     {
+        // Quick to open: each command below derives the key again.
+        fijarParametrosNuevos(ParametrosArgon2{19 * 1024, 1, 1});
         EstadoGeneral estado;
-        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave), std::nullopt);
+        const std::optional<QString> creada = estado.crearBaseDeDatosPrincipal(clave);
+        fijarParametrosNuevos(std::nullopt);
+        ASSERT_EQ(creada, std::nullopt);
         Entrada primera = estado.nuevaEntrada();
         primera.titulo = QStringLiteral("Ñoño €");
         primera.clave = QStringLiteral("pässwörd 🔐");
@@ -500,7 +503,7 @@ TEST_F(CliTest, HelpOnEveryCommand)
         QByteArray uso;
     } casos[] = {
         {{"--help"}, "Uso: arcavo-cli ORDEN"},
-        {{"crear", "--help"}, "Uso: arcavo-cli crear [--reforzada]\n"},
+        {{"crear", "--help"}, "Uso: arcavo-cli crear [--original]\n"},
         {{"reforzar", "--nueva-clave", "--help"}, "Uso: arcavo-cli reforzar [--nueva-clave]\n"},
         {{"cambiar-clave", "-h"}, "Uso: arcavo-cli cambiar-clave\n"},
         {{"listar", "-h"}, "Uso: arcavo-cli listar\n"},

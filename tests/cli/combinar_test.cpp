@@ -132,7 +132,7 @@ TEST_F(CombinarTest, WhatCannotBeMergedIsSaidAndChangesNothing)
 
     // A vault in the original format points at reforzar.
     QDir(dir.ruta(QStringLiteral("escritorio/datos"))).removeRecursively();
-    ASSERT_EQ(en("escritorio", {"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    ASSERT_EQ(en("escritorio", {"crear", "--original"}, maestra + '\n' + maestra + '\n').codigo, 0);
     const Resultado original = en("escritorio", {"combinar"});
     EXPECT_EQ(original.codigo, 1);
     EXPECT_EQ(original.error,

@@ -1,5 +1,8 @@
 #include "ejecucion_de_cli.h"
 
+#include "state/estado_general.h"
+#include "storage/derivacion.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 
@@ -15,6 +18,18 @@
 #include <vector>
 
 namespace arcavo::pruebas {
+
+void crearBovedaBarata(const QByteArray& clave)
+{
+    fijarParametrosNuevos(ParametrosArgon2{19 * 1024, 1, 1});
+    std::optional<QString> mensaje;
+    {
+        EstadoGeneral estado;
+        mensaje = estado.crearBaseDeDatosPrincipal(QString::fromUtf8(clave));
+    }
+    fijarParametrosNuevos(std::nullopt);
+    ASSERT_EQ(mensaje, std::nullopt);
+}
 
 SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
                         bool registro)

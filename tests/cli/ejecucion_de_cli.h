@@ -29,6 +29,12 @@ SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos
 SalidaDeCli ejecutarCliCon(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
                            const QStringList& variables, const std::function<void()>& enElHijo = {});
 
+// The vault «arcavo-cli crear» makes (reinforced, registered), made in this
+// process in the current working directory with the cheapest key derivation
+// a reader accepts, so that each command after it opens the vault in
+// milliseconds rather than the half second of this machine's parameters.
+void crearBovedaBarata(const QByteArray& clave);
+
 // arcavo-cli on a pseudo-terminal: standard input, output and error are the
 // terminal, as when a person runs it.
 class CliEnTerminal {

@@ -10,6 +10,7 @@
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ const QByteArray maestra = "clave maestra compartida";
 
 class EscritoresConcurrentesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const SalidaDeCli creada = ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n');
-        ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
-    }
+    void SetUp() override { crearBovedaBarata(maestra); }
 
     // The titles the vault holds now, in order, as arcavo-cli lists them
     // (position, identifier, kind and title on each line).
@@ -232,6 +229,11 @@ const QByteArray nuevaMaestra = "nueva clave maestra";
 TEST_P(EsperaEnIndicacionTest, OthersSaveWhileACommandWaitsForTyping)
 {
     const SalvadoEnLaEspera& caso = GetParam();
+    // Only a vault in the original format has something to reinforce.
+    if (caso.argumentos.first() == QLatin1String("reforzar")) {
+        QDir(dir.ruta(QStringLiteral("datos"))).removeRecursively();
+        ASSERT_EQ(ejecutarCli(dir.ruta(), {"crear", "--original"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    }
     CliEnTerminal terminal(caso.argumentos);
     for (const auto& [indicacion, linea] : caso.respuestas) {
         ASSERT_TRUE(terminal.esperar(indicacion)) << terminal.pantalla().toStdString();

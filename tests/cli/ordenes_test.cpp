@@ -43,6 +43,7 @@ protected:
 
     DirectorioTemporal dir;
     RegistroCapturado registro;
+    DerivacionBarata barata;
 };
 
 } // namespace
@@ -63,10 +64,10 @@ TEST_F(OrdenesTest, FailedRegistrationRemovesTheNewVaultFile)
     const QByteArray vacia = R"({"basesDeDatos":[]})";
     escribirArchivo(dir.ruta("datos/arcavo.arccf"), vacia);
     {
-        // The vault file (32 bytes) is written, its registration is not: the
-        // file goes with the failed creation, so crear can run again.
+        // The original vault file (32 bytes) is written, its registration is
+        // not: the file goes with the failed creation, so crear can run again.
         EscriturasQueFallan fallo(32);
-        const Resultado resultado = ordenar({"crear"}, maestra + '\n' + maestra + '\n');
+        const Resultado resultado = ordenar({"crear", "--original"}, maestra + '\n' + maestra + '\n');
         EXPECT_EQ(resultado.codigo, 1);
         EXPECT_EQ(resultado.error, "[579203561] Ocurrió un error inesperado.\n");
     }
@@ -104,8 +105,7 @@ TEST_F(OrdenesTest, FailedSaveLeavesTheVaultAsItWas)
 
 TEST_F(OrdenesTest, FailedCipherChangeLeavesTheVaultAsItWas)
 {
-    DerivacionBarata barata;
-    ASSERT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    ASSERT_EQ(ordenar({"crear", "--original"}, maestra + '\n' + maestra + '\n').codigo, 0);
     ASSERT_EQ(ordenar({"agregar", "--titulo", "Antes", "--clave"}, maestra + "\nclave-guardada\n").codigo, 0);
     const QByteArray conNueva = maestra + "\notra-maestra-nueva\notra-maestra-nueva\n";
     auto fallaSinCambiarNada = [&](const QStringList& orden, const QByteArray& entrada) {

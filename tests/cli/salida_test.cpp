@@ -24,10 +24,11 @@ const QString notasHostiles = QStringLiteral("uno\n\tdos\x1b[1A");
 
 class SalidaDeCliTest : public ::testing::Test {
 protected:
+    // In the original format, so that reforzar has a change to make.
     void SetUp() override
     {
         EstadoGeneral estado;
-        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave), std::nullopt);
+        ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave, /*reforzada=*/false), std::nullopt);
         Entrada entrada = estado.nuevaEntrada();
         entrada.titulo = tituloHostil;
         entrada.notas = notasHostiles;

@@ -88,7 +88,7 @@ TEST(CliEnTerminalTest, PasswordsAreTypedWithoutEcho)
 TEST(CliEnTerminalTest, MasterPasswordChangeAsksInOrderWithoutEcho)
 {
     DirectorioTemporal dir;
-    ASSERT_EQ(ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    crearBovedaBarata(maestra);
     const QByteArray nueva = "nueva-maestra-tecleada";
     {
         CliEnTerminal cambiar({"cambiar-clave"});
@@ -122,7 +122,7 @@ TEST(CliEnTerminalTest, WaitingForAPasswordTheProgramCannotLeaveACoreFile)
 TEST(CliEnTerminalTest, StoppedAtAPromptTheShellHasItsEchoAndContinuedTheEchoIsOffAgain)
 {
     DirectorioTemporal dir;
-    ASSERT_EQ(ejecutarCli(dir.ruta(), {"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
+    crearBovedaBarata(maestra);
     CliEnTerminal agregar({"agregar", "--titulo", "Web"}, CliEnTerminal::Arranque::comoTrabajo);
     const QByteArray indicacion = "Contraseña de descifrado: ";
     ASSERT_TRUE(agregar.esperar(indicacion)) << agregar.pantalla().toStdString();

@@ -30,11 +30,7 @@ protected:
     {
         return ejecutarCli(dir.ruta(), argumentos, entrada);
     }
-    void crearBoveda()
-    {
-        const SalidaDeCli creada = cli({"crear"}, maestra + '\n' + maestra + '\n');
-        ASSERT_EQ(creada.codigo, 0) << creada.error.toStdString();
-    }
+    void crearBoveda() { crearBovedaBarata(maestra); }
     QByteArray boveda() const { return leerArchivo(dir.ruta(QStringLiteral("datos/principal.arcbd"))).value_or(""); }
 
     DirectorioTemporal dir;

@@ -168,6 +168,12 @@ protected:
     }
 
     qint64 tamanoDe(const QString& nombre) const { return QFileInfo(carpeta.filePath("datos/" + nombre)).size(); }
+    bool reforzada() const
+    {
+        QFile archivo(carpeta.filePath("datos/principal.arcbd"));
+        return archivo.open(QIODevice::ReadOnly)
+            && archivo.read(8) == QByteArray("\x89\x41\x52\x43\x42\x44\x0D\x0A", 8);
+    }
 
     static ServidorX x;
     QTemporaryDir carpeta;
@@ -184,19 +190,24 @@ TEST_F(ArcavoTest, FirstStartCreatesTheVaultAndTheNextOneUnlocksIt)
     tecla(QStringLiteral("Tab"));
     teclear(QStringLiteral("clave de prueba"));
     tecla(QStringLiteral("Return"));
-    EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") == 32; })) << tamanoDe("principal.arcbd");
+    // A reinforced vault, its key derived under this machine's parameters.
+    EXPECT_TRUE(esperar([&] { return reforzada() && QFileInfo::exists(carpeta.filePath("datos/arcavo.arccf")); }))
+        << tamanoDe("principal.arcbd");
+    const qint64 vacia = tamanoDe("principal.arcbd");
+    QThread::msleep(500);
     cerrar();
     esperarSalidaCorrecta();
 
     iniciar();
     teclear(QStringLiteral("otra clave"));
     tecla(QStringLiteral("Return"));
-    QThread::msleep(1000);
+    QThread::msleep(2500);
     EXPECT_EQ(arcavo.state(), QProcess::Running) << "a wrong password leaves the window open";
     tecla(QStringLiteral("ctrl+a"));
     teclear(QStringLiteral("clave de prueba"));
     tecla(QStringLiteral("Return"));
-    QThread::msleep(500);
+    // Half a second of key derivation on an idle machine; more on a busy one.
+    QThread::msleep(3000);
 
     // The open vault takes a new entry: the add button, a title, then Tab
     // to "Guardar" past the six other fields, the password's two buttons
@@ -208,7 +219,7 @@ TEST_F(ArcavoTest, FirstStartCreatesTheVaultAndTheNextOneUnlocksIt)
     for (int i = 0; i < 10; ++i)
         tecla(QStringLiteral("Tab"));
     tecla(QStringLiteral("Return"));
-    EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") > 32; })) << "the entry was not saved";
+    EXPECT_TRUE(esperar([&] { return tamanoDe("principal.arcbd") > vacia; })) << "the entry was not saved";
     cerrar();
     esperarSalidaCorrecta();
     EXPECT_TRUE(arcavo.readAllStandardError().contains("Guardando entrada... "));
@@ -230,7 +241,9 @@ QByteArray cli(const QString& carpeta, const QStringList& argumentos, const QByt
 TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
 {
     const QByteArray maestra = "clave de prueba\n";
-    cli(carpeta.path(), {"crear"}, maestra + maestra);
+    // The original format opens at once: the keys typed after the password
+    // reach the home view however busy the machine is.
+    cli(carpeta.path(), {"crear", "--original"}, maestra + maestra);
     cli(carpeta.path(), {"agregar", "--titulo", "Correo", "--usuario", "jose"}, maestra);
     cli(carpeta.path(), {"agregar", "--titulo", "Banco Ñandú", "--clave"}, maestra + "secreto del banco\n");
 
@@ -266,7 +279,8 @@ TEST_F(ArcavoTest, SearchCopyThroughTheKeyboardMenuAndDelete)
 TEST_F(ArcavoTest, TheListsKeysCopyTheFieldsAndOpenTheSiteInTheBrowser)
 {
     const QByteArray maestra = "clave de prueba\n";
-    cli(carpeta.path(), {"crear"}, maestra + maestra);
+    // The original format: its unlock takes no time, so the keys come at once.
+    cli(carpeta.path(), {"crear", "--original"}, maestra + maestra);
     cli(carpeta.path(),
         {"agregar", "--titulo", "Correo", "--usuario", "jose", "--url", "correo.example/entrar", "--clave"},
         maestra + "secreto del correo\n");
@@ -302,6 +316,24 @@ TEST_F(ArcavoTest, TheListsKeysCopyTheFieldsAndOpenTheSiteInTheBrowser)
     // Ctrl+Q closes the window as the window manager's close does.
     tecla(QStringLiteral("ctrl+q"));
     esperarSalidaCorrecta();
+}
+
+TEST(ArcavoSinVentana, VersionIsTheProjectsAndNeedsNoLibraryOrDisplay)
+{
+    QTemporaryDir carpeta;
+    const QString copia = carpeta.filePath(QStringLiteral("arcavo"));
+    ASSERT_TRUE(QFile::copy(programa, copia));
+    for (const QString& ejecutable : {programa, copia, QStringLiteral(ARCAVO_CLI)}) {
+        SCOPED_TRACE(ejecutable.toStdString());
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("DISPLAY"));
+        p.setProcessEnvironment(e);
+        p.start(ejecutable, {QStringLiteral("--version")});
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(p.readAllStandardOutput(), QFileInfo(ejecutable).fileName().toUtf8() + " " ARCAVO_VERSION "\n");
+    }
 }
 
 TEST(ArcavoSinVentana, MissingApplicationLibraryFailsWithExitCodeOne)

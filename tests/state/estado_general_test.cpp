@@ -4,6 +4,7 @@
 #include "state/estado_general.h"
 #include "storage/bloqueo.h"
 #include "storage/clave_maestra.h"
+#include "storage/derivacion.h"
 #include "storage/errores.h"
 #include "storage/rutas.h"
 
@@ -29,6 +30,10 @@ namespace {
 
 class EstadoGeneralTest : public ::testing::Test {
 protected:
+    // New vaults are reinforced: the cheapest derivation keeps each test quick.
+    void SetUp() override { fijarParametrosNuevos(ParametrosArgon2{19 * 1024, 1, 1}); }
+    void TearDown() override { fijarParametrosNuevos(std::nullopt); }
+
     QString datos(const QString& nombre) const { return dir.ruta(QStringLiteral("datos/") + nombre); }
 
     DirectorioTemporal dir;
@@ -119,7 +124,8 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EXPECT_FALSE(estado.primerUso());
     EXPECT_TRUE(estado.baseDeDatosActual().inicializada());
     EXPECT_TRUE(estado.baseDeDatosActual().elementos().empty());
-    EXPECT_EQ(leerArchivo(estado.rutaDeBaseDeDatosPrincipal())->size(), 32);
+    EXPECT_TRUE(estado.reforzada());
+    EXPECT_TRUE(leerArchivo(estado.rutaDeBaseDeDatosPrincipal())->startsWith("\x89\x41\x52\x43\x42\x44\x0D\x0A"));
     EXPECT_EQ(*leerArchivo(estado.rutaDeConfiguracion()),
               R"({"basesDeDatos":[{"ruta":")" + estado.rutaDeBaseDeDatosPrincipal().toUtf8().replace("\\", "\\\\")
                   + R"("}]})");
@@ -128,6 +134,17 @@ TEST_F(EstadoGeneralTest, CreatingTheFirstVault)
     EstadoGeneral siguiente;
     EXPECT_FALSE(siguiente.primerUso());
     EXPECT_FALSE(siguiente.mensajeDeError());
+}
+
+TEST_F(EstadoGeneralTest, TheOriginalFormatOnlyWhenAskedFor)
+{
+    EstadoGeneral estado;
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"), /*reforzada=*/false), std::nullopt);
+    EXPECT_FALSE(estado.reforzada());
+    // The described empty vault: its 16 bytes of JSON, encrypted and padded.
+    EXPECT_EQ(leerArchivo(estado.rutaDeBaseDeDatosPrincipal())->size(), 32);
+    EXPECT_EQ(leerBoveda(estado.rutaDeBaseDeDatosPrincipal(), QStringLiteral("una clave larga")),
+              QByteArray(R"({"elementos":[]})"));
 }
 
 // File modes and the umask are POSIX's; Windows has neither.

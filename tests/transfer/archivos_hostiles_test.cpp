@@ -4,6 +4,7 @@
 #include "directorio_temporal.h"
 #include "imprimir_entrada.h"
 #include "state/estado_general.h"
+#include "storage/derivacion.h"
 #include "transfer/limites_de_importacion.h"
 
 #include <QFile>
@@ -59,11 +60,13 @@ class ArchivosHostilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        fijarParametrosNuevos(ParametrosArgon2{19 * 1024, 1, 1});
         ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
         Entrada entrada = estado.nuevaEntrada();
         entrada.titulo = QStringLiteral("Ya estaba");
         ASSERT_EQ(estado.guardarEntrada(entrada), std::nullopt);
     }
+    void TearDown() override { fijarParametrosNuevos(std::nullopt); }
     QByteArray boveda() const { return leerArchivo(estado.rutaDeBaseDeDatosPrincipal()).value_or(""); }
     QString archivo(const QByteArray& bytes)
     {

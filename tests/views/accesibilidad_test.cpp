@@ -143,6 +143,7 @@ TEST_F(AccesibilidadTest, StartViewsNameEveryControlAndHidePasswords)
     EXPECT_EQ(enfocables(ventana.get()),
               (std::vector<Control>{{"Establezca una contraseña maestra", QAccessible::EditableText},
                                     {"Escriba nuevamente la contraseña maestra", QAccessible::EditableText},
+                                    {"Compatible con versiones anteriores (menos seguro)", QAccessible::CheckBox},
                                     {"Continuar", QAccessible::Button}}));
     auto* vista = qobject_cast<PaginaInicialPrimerUso*>(ventana->paginaInicial()->vistaActual());
     QAccessibleInterface* campo = interfaz(vista->controladorClave()->editor());

@@ -13,6 +13,7 @@
 #include "views/entrada_formulario.h"
 #include "views/formulario_de_clave_maestra.h"
 #include "views/inicial.h"
+#include "views/material/checkbox.h"
 #include "views/material/circular_progress_indicator.h"
 #include "views/material/dialog.h"
 #include "views/material/filled_button.h"
@@ -130,6 +131,20 @@ void primerUso()
             QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
         capturar(ventana, caso.nombre);
     }
+    {
+        // While the new vault's key is derived, the option focused.
+        Escena creando;
+        Inicial ventana;
+        mostrarVentana(ventana);
+        auto* pagina = vista<PaginaInicialPrimerUso>(ventana);
+        escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+        escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+        pagina->compatible()->setFocus();
+        QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+        capturar(ventana, "05_primer_uso_creando");
+        esperarQue("the home view",
+                   [&] { return ventana.paginaInicial()->seleccion() == VistaDeInicio::inicializado; });
+    }
     Escena escena;
     Inicial ventana;
     mostrarVentana(ventana);
@@ -139,6 +154,7 @@ void primerUso()
     {
         EscriturasQueFallan fallo(0);
         QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton);
+        esperarQue("the creation's answer", [&] { return !pagina->mensajeDeError().isEmpty(); });
     }
     capturar(ventana, "05_primer_uso_fallo");
 
@@ -152,6 +168,8 @@ void primerUso()
     escribir(creacion->controladorClave(), QStringLiteral("una clave larga"));
     escribir(creacion->controladorClaveRepetida(), QStringLiteral("una clave larga"));
     QTest::mouseClick(creacion->botonContinuar(), Qt::LeftButton);
+    esperarQue("the home view",
+               [&] { return conApartada.paginaInicial()->seleccion() == VistaDeInicio::inicializado; });
     capturar(conApartada, "05_primer_uso_boveda_apartada");
 }
 

@@ -4,6 +4,8 @@
 #include "soporte_de_vistas.h"
 #include "state/estado_general.h"
 #include "views/inicial.h"
+#include "views/material/checkbox.h"
+#include "views/material/circular_progress_indicator.h"
 #include "views/material/filled_button.h"
 #include "views/material/outlined_text_field.h"
 #include "views/material/snackbar.h"
@@ -36,6 +38,19 @@ protected:
 
     void continuar() { QTest::mouseClick(pagina->botonContinuar(), Qt::LeftButton); }
     bool bovedaCreada() const { return QFile::exists(rutaDeDatos(QStringLiteral("principal.arcbd"))); }
+    bool inicioMostrado() const { return ventana.paginaInicial()->seleccion() == VistaDeInicio::inicializado; }
+    // The key is derived on a worker: the home view follows when it is done.
+    bool esperarInicio(std::source_location donde = std::source_location::current())
+    {
+        return esperarQue(
+            "the home view shown", [&] { return inicioMostrado(); }, donde);
+    }
+    // The new vault, opened as the next start opens it.
+    std::optional<QString> desbloquearConOtroEstado(const QString& clave)
+    {
+        EstadoGeneral otro;
+        return otro.desbloquear(clave);
+    }
 
     DirectorioTemporal directorio;
     Inicial ventana;
@@ -51,6 +66,12 @@ TEST_F(PrimerUsoTest, ShowsItsTextsWithHiddenFieldsAndFocusOnTheFirst)
     EXPECT_EQ(QApplication::focusWidget(), pagina->controladorClave()->editor());
     EXPECT_EQ(pagina->botonContinuar()->text(), QStringLiteral("Continuar"));
     EXPECT_EQ(pagina->mensajeDeError(), QString());
+    // Below the fields, off, and named for a screen reader.
+    EXPECT_EQ(pagina->compatible()->text(), QStringLiteral("Compatible con versiones anteriores (menos seguro)"));
+    EXPECT_EQ(pagina->compatible()->accessibleName(), pagina->compatible()->text());
+    EXPECT_FALSE(pagina->compatible()->isChecked());
+    EXPECT_GT(pagina->compatible()->y(), pagina->controladorClaveRepetida()->y());
+    EXPECT_FALSE(pagina->indicador()->isVisible());
 }
 
 TEST_F(PrimerUsoTest, TypingInTheFirstFieldAloneNeverShowsAMessage)
@@ -111,6 +132,7 @@ TEST_F(PrimerUsoTest, NextKeystrokeReplacesASubmitMessage)
     escribir(pagina->controladorClaveRepetida(), QStringLiteral("h"));
     EXPECT_EQ(pagina->mensajeDeError(), QString());
     continuar();
+    esperarInicio();
     EXPECT_TRUE(bovedaCreada());
 }
 
@@ -124,10 +146,42 @@ TEST_F(PrimerUsoTest, EnterInTheFirstFieldCreatesNothingAndInTheSecondCreatesThe
     EXPECT_EQ(ventana.paginaInicial()->vistaActual(), pagina);
 
     pulsarEnter(pagina->controladorClaveRepetida());
+    ASSERT_TRUE(esperarInicio());
+    // Reinforced, under the text exactly as typed.
+    EXPECT_TRUE(leerArchivo(rutaDeDatos(QStringLiteral("principal.arcbd"))).value_or("").startsWith(magiaReforzada));
+    EXPECT_EQ(desbloquearConOtroEstado(clave), std::nullopt);
+    EXPECT_EQ(desbloquearConOtroEstado(clave.trimmed() + QStringLiteral("x")), QStringLiteral("Contraseña no válida"));
+}
+
+TEST_F(PrimerUsoTest, TheBusyIndicatorShowsWhileTheKeyIsDerivedAndASecondSubmitWaits)
+{
+    escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
+    escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
+    continuar();
+    // The answer comes through the event loop, so the view is still there.
+    EXPECT_TRUE(pagina->indicador()->isVisible());
+    EXPECT_EQ(pagina->indicador()->accessibleName(), QStringLiteral("Creando la base de datos"));
+    continuar();
+    pulsarEnter(pagina->controladorClaveRepetida());
+    ASSERT_TRUE(esperarInicio());
+    // One creation: nothing was set aside for a second one.
+    EXPECT_FALSE(ventana.estadoGeneral().baseDeDatosApartada());
+    EXPECT_EQ(ventana.estadoGeneral().configuracion().basesDeDatos.size(), 1);
+}
+
+TEST_F(PrimerUsoTest, TheCompatibleOptionMakesAnOriginalVault)
+{
+    const QString clave = QStringLiteral("una clave larga");
+    escribir(pagina->controladorClave(), clave);
+    escribir(pagina->controladorClaveRepetida(), clave);
+    QTest::mouseClick(pagina->compatible(), Qt::LeftButton, {}, QPoint(8, pagina->compatible()->height() / 2));
+    ASSERT_TRUE(pagina->compatible()->isChecked());
+    continuar();
+    ASSERT_TRUE(esperarInicio());
+    // The described empty vault: its 16 bytes of JSON, encrypted and padded.
     EXPECT_EQ(leerArchivo(rutaDeDatos(QStringLiteral("principal.arcbd"))).value_or(QByteArray()).size(), 32);
-    // Created under the text exactly as typed; the home view follows.
     EXPECT_EQ(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), clave), QByteArray(R"({"elementos":[]})"));
-    EXPECT_NE(qobject_cast<PaginaInicialInicializado*>(ventana.paginaInicial()->vistaActual()), nullptr);
+    EXPECT_FALSE(ventana.estadoGeneral().reforzada());
 }
 
 TEST_F(PrimerUsoTest, ExactlyEightCharactersAreAcceptedWithTheButton)
@@ -139,9 +193,8 @@ TEST_F(PrimerUsoTest, ExactlyEightCharactersAreAcceptedWithTheButton)
     escribir(pagina->controladorClave(), QStringLiteral("3"));
     escribir(pagina->controladorClaveRepetida(), QStringLiteral("3"));
     continuar();
-    EXPECT_EQ(leerBoveda(rutaDeDatos(QStringLiteral("principal.arcbd")), QStringLiteral("ñandú123")),
-              QByteArray(R"({"elementos":[]})"));
-    EXPECT_EQ(ventana.paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+    ASSERT_TRUE(esperarInicio());
+    EXPECT_EQ(desbloquearConOtroEstado(QStringLiteral("ñandú123")), std::nullopt);
 }
 
 TEST_F(PrimerUsoTest, AVaultFileSetAsideIsNamedOnTheHomeView)
@@ -153,6 +206,7 @@ TEST_F(PrimerUsoTest, AVaultFileSetAsideIsNamedOnTheHomeView)
     escribir(pagina->controladorClave(), QStringLiteral("una clave larga"));
     escribir(pagina->controladorClaveRepetida(), QStringLiteral("una clave larga"));
     continuar();
+    ASSERT_TRUE(esperarInicio());
 
     auto* inicio = qobject_cast<PaginaInicialInicializado*>(ventana.paginaInicial()->vistaActual());
     ASSERT_NE(inicio, nullptr);
@@ -176,6 +230,7 @@ TEST_F(PrimerUsoTest, FailedCreationShowsTheTaggedMessageAndKeepsBothTexts)
     {
         EscriturasQueFallan fallo(0);
         continuar();
+        ASSERT_TRUE(esperarQue("the creation's answer", [&] { return !pagina->indicador()->isVisible(); }));
     }
     EXPECT_EQ(pagina->mensajeDeError(), QStringLiteral("[579203561] Ocurrió un error inesperado."));
     EXPECT_EQ(pagina->controladorClave()->text(), QStringLiteral("una clave larga"));
@@ -186,7 +241,7 @@ TEST_F(PrimerUsoTest, FailedCreationShowsTheTaggedMessageAndKeepsBothTexts)
 
     // Trying again runs the whole creation again.
     continuar();
-    EXPECT_EQ(ventana.paginaInicial()->seleccion(), VistaDeInicio::inicializado);
+    EXPECT_TRUE(esperarInicio());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Draws Arcavo's program icon, a white padlock on the seed blue, and writes
-it as an .ico file with 16, 32 and 48 pixel images (32-bit, alpha)."""
+it as an .ico file with 16, 32 and 48 pixel images (32-bit, alpha), or with
+--png SIZE as one PNG image of that size (the Linux desktop's icon)."""
 import struct
 import sys
+import zlib
 
 BLUE = (0x44, 0x8A, 0xFF)
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -32,8 +34,8 @@ def colour_at(x, y):
     return WHITE if shackle else BLUE
 
 
-def image(size):
-    """BGRA rows, bottom row first, as the icon's bitmap wants them."""
+def pixels(size):
+    """RGBA rows, top row first."""
     rows = []
     for row in range(size):
         pixels = bytearray()
@@ -53,12 +55,31 @@ def image(size):
             else:
                 red = green = blue = 0
             alpha = round(255 * covered / SAMPLES ** 2)
-            pixels += bytes((blue, green, red, alpha))
+            pixels += bytes((red, green, blue, alpha))
         rows.append(bytes(pixels))
-    rows.reverse()
+    return rows
+
+
+def image(size):
+    """BGRA rows, bottom row first, as the icon's bitmap wants them."""
+    rows = []
+    for rgba in reversed(pixels(size)):
+        bgra = bytearray(rgba)
+        bgra[0::4], bgra[2::4] = rgba[2::4], rgba[0::4]
+        rows.append(bytes(bgra))
     header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     mask_row = bytes(((size + 31) // 32) * 4)  # transparency comes from the alpha
     return header + b''.join(rows) + mask_row * size
+
+
+def png(size):
+    """A PNG file: 8-bit RGBA, no interlace, no other chunks."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+    raw = b''.join(b'\0' + row for row in pixels(size))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
 def main(path):
@@ -73,4 +94,8 @@ def main(path):
 
 
 if __name__ == '__main__':
-    main(sys.argv[1])
+    if len(sys.argv) == 4 and sys.argv[1] == '--png':
+        with open(sys.argv[3], 'wb') as out:
+            out.write(png(int(sys.argv[2])))
+    else:
+        main(sys.argv[1])

@@ -86,7 +86,15 @@ TEST_F(ApplicationTest, FirstUseCreatesTheVaultASecondStartUnlocksItAndAnEntryIs
         PressKey(application, VK_TAB);
         TypeText(application, kPassword);
         PressKey(application, VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return SizeOrZero(vault) == 32; }, kPatienceMs));
+        // A reinforced vault: its file starts with the format's magic.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return ReadWholeFile(vault).rfind("\x89"
+                                                  "ARCBD\r\n",
+                                                  0)
+                    == 0;
+            },
+            kPatienceMs));
         // Registered by its Windows path.
         const std::string text = ReadWholeFile(configuration);
         EXPECT_NE(text.find(R"(\\datos\\principal.arcbd")"), std::string::npos) << text;
@@ -110,7 +118,8 @@ TEST_F(ApplicationTest, FirstUseCreatesTheVaultASecondStartUnlocksItAndAnEntryIs
 
         TypeText(application, kPassword);
         PressKey(application, VK_RETURN);
-        Pause(2000);
+        // The key derivation takes about half a second, more on a busy machine.
+        Pause(4000);
         Click(application, AddButtonCentre(application));
         Pause(1500);
         TypeText(application, L"Correo del trabajo");
@@ -125,7 +134,7 @@ TEST_F(ApplicationTest, FirstUseCreatesTheVaultASecondStartUnlocksItAndAnEntryIs
         Pause(1000);
         SaveScreenshot(window, L"5-guardar-entrada");
         Click(application, SaveButtonCentre(application));
-        ASSERT_TRUE(WaitUntil([&] { return SizeOrZero(vault) > 32; }, kPatienceMs));
+        ASSERT_TRUE(WaitUntil([&] { return SizeOrZero(vault) > emptyVault.size(); }, kPatienceMs));
         EXPECT_NE(ReadWholeFile(vault), emptyVault);
         Pause(1500);
         SaveScreenshot(window, L"6-con-elementos");

@@ -37,7 +37,12 @@ TEST_P(CliCreateTest, CreatesTheVaultFromTwoLinesOfAPipe)
     const std::string end = GetParam();
     const CommandResult created = Cli(L"crear", folder.path(), kPassword + end + kPassword + end);
     ASSERT_EQ(created.exitCode, 0u) << created.error;
-    EXPECT_EQ(fs::file_size(folder.path() / L"datos" / L"principal.arcbd"), 32u);
+    // Reinforced: the file starts with the format's magic.
+    EXPECT_EQ(ReadWholeFile(folder.path() / L"datos" / L"principal.arcbd")
+                  .rfind("\x89"
+                         "ARCBD\r\n",
+                         0),
+              0u);
     const std::string configuration = ReadWholeFile(folder.path() / L"datos" / L"arcavo.arccf");
     EXPECT_NE(configuration.find(R"(\\datos\\principal.arcbd")"), std::string::npos) << configuration;
 
