@@ -66,7 +66,8 @@ const Caso casos[] = {
 
 TEST(ReglasDeSitio, OfferEntryToPageByOriginAndRegistrableDomain)
 {
-    ASSERT_TRUE(hayListaDeSufijos());
+    if (!hayListaDeSufijos())
+        GTEST_SKIP() << "built without libpsl: subdomains are never offered";
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const Origen entrada = Origen::deEntrada(QString::fromUtf8(caso.entrada));

@@ -84,9 +84,11 @@ TEST_F(Sesion, PairedBrowserGetsThePageEntriesAndFillsOnlyThose)
     // The pair outlives the connection: it is in the file.
     EXPECT_NE(Emparejamientos(directorio.filePath(QStringLiteral("navegadores.json"))).buscar(extension.perfil),
               nullptr);
+#ifndef Q_OS_WIN
     EXPECT_EQ(QFile(directorio.filePath(QStringLiteral("navegadores.json"))).permissions()
                   & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
+#endif
 }
 
 TEST_F(Sesion, UnpairedProfileGetsNothing)
