@@ -147,10 +147,14 @@ async function principal() {
   const pagina = await navegador.newPage();
   // The mark sits at the right end of the field; its list opens under the
   // field with its first entry focused, so Enter chooses it.
-  async function elegirDesdeLaMarca(campo) {
+  async function elegirDesdeLaMarca(campo, captura = '') {
     const caja = await campo.boundingBox();
     await pagina.mouse.click(caja.x + caja.width - 13, caja.y + caja.height / 2);
     await esperar(400);
+    // ARCAVO_CAPTURAS=<folder> keeps a picture of the open list.
+    if (captura && process.env.ARCAVO_CAPTURAS) {
+      await pagina.screenshot({ path: path.join(process.env.ARCAVO_CAPTURAS, captura), clip: { x: 0, y: 0, width: 500, height: 160 } });
+    }
     await pagina.keyboard.press('Enter');
   }
   const valor = (campo) => campo.evaluate((e) => e.value);
@@ -165,7 +169,7 @@ async function principal() {
 
   for (const nombre of ['formulario.html', 'sin-formulario.html', 'oculto.html']) {
     await abrir(nombre);
-    await elegirDesdeLaMarca(await pagina.$('#clave'));
+    await elegirDesdeLaMarca(await pagina.$('#clave'), nombre === 'formulario.html' ? 'navegador_lista.png' : '');
     const usuario = await lleno(await pagina.$('#usuario'), 'ana');
     const clave = await lleno(await pagina.$('#clave'), 'clave-de-ana');
     comprobar(usuario && clave, `fills ${nombre}`);
