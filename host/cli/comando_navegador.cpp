@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
