@@ -49,15 +49,19 @@ void ServidorDelNavegador::_aceptar()
 
 void ServidorDelNavegador::_leer(QLocalSocket* socket)
 {
-    auto it = std::find_if(_conexiones.begin(), _conexiones.end(),
-                           [socket](const auto& c) { return c->socket == socket; });
-    if (it == _conexiones.end())
-        return;
-    Conexion& conexion = **it;
-    conexion.lector.anadir(socket->readAll());
+    // Looked up again after each message: answering one may end every
+    // session (a save that announces a lock), and this connection with them.
+    const auto buscar = [this, socket]() -> Conexion* {
+        for (const auto& c : _conexiones)
+            if (c->socket == socket)
+                return c.get();
+        return nullptr;
+    };
+    if (Conexion* conexion = buscar())
+        conexion->lector.anadir(socket->readAll());
     QByteArray mensaje;
-    for (;;) {
-        switch (conexion.lector.siguiente(mensaje)) {
+    while (Conexion* conexion = buscar()) {
+        switch (conexion->lector.siguiente(mensaje)) {
         case LectorDeMarcos::Estado::incompleto: return;
         case LectorDeMarcos::Estado::demasiadoGrande:
             socket->write(enmarcar(respuestaDeError(QStringLiteral("Mensaje demasiado grande"))));
@@ -68,7 +72,7 @@ void ServidorDelNavegador::_leer(QLocalSocket* socket)
             if (leido.error)
                 socket->write(enmarcar(respuestaDeError(*leido.error)));
             else
-                conexion.sesion->recibir(leido.objeto);
+                conexion->sesion->recibir(leido.objeto);
             break;
         }
         }
@@ -85,14 +89,18 @@ void ServidorDelNavegador::cerrarSesiones()
 {
     // Taken out first: a disconnection signalled during the loop finds
     // nothing left to erase.
-    auto conexiones = std::move(_conexiones);
+    auto conexiones = std::make_shared<std::vector<std::unique_ptr<Conexion>>>(std::move(_conexiones));
     _conexiones.clear();
-    for (auto& conexion : conexiones) {
+    for (auto& conexion : *conexiones) {
         conexion->sesion->cerrar();
         conexion->socket->disconnect(this);
         conexion->socket->abort();
         conexion->socket->deleteLater();
     }
+    // Freed once control is back in the event loop: a session may be in the
+    // middle of answering when the lock comes.
+    QMetaObject::invokeMethod(
+        _servidor, [conexiones] {}, Qt::QueuedConnection);
 }
 
 } // namespace arcavo::navegador

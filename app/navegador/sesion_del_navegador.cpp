@@ -195,6 +195,8 @@ void SesionDelNavegador::_descifrar(const QJsonObject& mensaje)
 
 void SesionDelNavegador::_enviarCifrado(const QJsonObject& respuesta)
 {
+    if (!abierta())
+        return _error(QStringLiteral("Sesión no válida")); // ended while answering
     QByteArray claro = QJsonDocument(respuesta).toJson(QJsonDocument::Compact);
     const QByteArray nonce = bytesAleatorios(12);
     ++_enviados;
