@@ -156,6 +156,7 @@
   document.addEventListener('keydown', (e) => { if (e.key === 'Escape') ArcavoMarca.cerrarLista(); }, true);
   buscar();
   ofrecerGuardar();
-  // Same-origin frames that finish loading later are searched again.
-  setInterval(buscar, 1000);
+  // Same-origin frames that finish loading later are searched again (a
+  // frame's load does not bubble, but reaches a capturing listener).
+  document.addEventListener('load', programarBusqueda, true);
 })();
