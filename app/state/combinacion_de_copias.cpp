@@ -4,6 +4,7 @@
 #include "state/estado_general.h"
 
 #include "storage/archivos.h"
+#include "storage/borrado.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/registro.h"
@@ -37,16 +38,43 @@ QString destinoLibre(const QString& carpeta, const QString& nombre)
     return destino;
 }
 
+// Why a conflict copy is not read by itself, if it is not: one far larger
+// than the vault could be, or one whose header asks for other key
+// parameters (which could ask for gigabytes and minutes, under the vault's
+// lock) is merged only when the user names it.
+std::optional<QString> motivoParaDejarla(const QString& copia, const reforzado::Cabecera& nuestra,
+                                         qint64 tamanoDeLaBoveda)
+{
+    const qint64 maximo = 16 * tamanoDeLaBoveda + 16 * 1024 * 1024;
+    if (QFileInfo(copia).size() > maximo)
+        return QStringLiteral("es demasiado grande para ser una copia de esta bóveda; no se leyó.");
+    try {
+        const QByteArray principio = archivos::leerPrincipio(
+            copia, reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
+        if (reforzado::esReforzado(principio) && !(reforzado::leerCabecera(principio).parametros == nuestra.parametros))
+            return QStringLiteral("se cifró con otros parámetros de clave y no se combinó sola; combínela con "
+                                  "«Combinar con otra copia…» si es suya.");
+    } catch (const std::exception&) {
+        // The merge reads it and says what is wrong with it.
+    }
+    return std::nullopt;
+}
+
 // The keys of each copy that the keys in memory do not open (another salt:
-// its password changed elsewhere), derived from clave. Slow: for a worker,
-// which gets copies of the paths, the vault's header and the password.
-std::vector<std::pair<QString, reforzado::Claves>>
-clavesQueFaltan(const QStringList& copias, const reforzado::Cabecera& nuestra, const QString& clave)
+// its password changed elsewhere), derived from clave with the vault's own
+// parameters. Slow: for a worker, which gets copies of the paths, the
+// vault's header and the password.
+std::vector<std::pair<QString, reforzado::Claves>> clavesQueFaltan(const QStringList& copias,
+                                                                   const reforzado::Cabecera& nuestra,
+                                                                   const QString& clave, qint64 tamanoDeLaBoveda)
 {
     std::vector<std::pair<QString, reforzado::Claves>> derivadas;
     for (const QString& copia : copias) {
         try {
-            const QByteArray bytes = archivos::leer(copia);
+            if (motivoParaDejarla(copia, nuestra, tamanoDeLaBoveda))
+                continue;
+            const QByteArray bytes = archivos::leerPrincipio(
+                copia, reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
             if (!reforzado::esReforzado(bytes))
                 continue;
             const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
@@ -70,8 +98,20 @@ void EstadoGeneral::combinarCopiaSinEsperar(const QString& ruta, const std::opti
         alTerminar(combinarCopia(ruta));
         return;
     }
-    auto derivar = [ruta, nuestra = *nuestra, clave = clave.value_or(claveMaestra)] {
-        return clavesQueFaltan({ruta}, nuestra, clave);
+    // The copy the user names is derived as its header asks, however costly.
+    auto derivar = [ruta, nuestra = *nuestra, compartida = copiaQueSeBorra(clave.value_or(claveMaestra))]() mutable {
+        // Let go of when the work ends, however it ends, not when the thread
+        // object goes.
+        const std::shared_ptr<const QString> clave = std::move(compartida);
+        std::vector<std::pair<QString, reforzado::Claves>> derivadas;
+        const QByteArray bytes = archivos::leerPrincipio(ruta,
+                                                         reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
+        if (!reforzado::esReforzado(bytes))
+            return derivadas;
+        const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
+        if (!(cabecera.parametros == nuestra.parametros && cabecera.sal == nuestra.sal))
+            derivadas.emplace_back(ruta, reforzado::derivar(*clave, cabecera));
+        return derivadas;
     };
     enSegundoPlano<ClavesDeCopias>(
         this, std::move(derivar),
@@ -140,8 +180,12 @@ void EstadoGeneral::combinarCopiasEnConflictoSinEsperar(std::function<void(Copia
         alTerminar(combinarCopiasEnConflicto());
         return;
     }
-    auto derivar = [copias, nuestra = *nuestra, clave = claveMaestra] {
-        return clavesQueFaltan(copias, nuestra, clave);
+    // A lock meanwhile overwrites claveMaestra; the worker has a copy of its
+    // own, overwritten when it is done with it.
+    auto derivar = [copias, nuestra = *nuestra, compartida = copiaQueSeBorra(claveMaestra),
+                    tamano = QFileInfo(_rutaDeBaseDeDatosPrincipal).size()]() mutable {
+        const std::shared_ptr<const QString> clave = std::move(compartida);
+        return clavesQueFaltan(copias, nuestra, *clave, tamano);
     };
     enSegundoPlano<ClavesDeCopias>(this, std::move(derivar),
                                    [this, alTerminar = std::move(alTerminar)](Intento<ClavesDeCopias>& intento) {
@@ -168,8 +212,14 @@ EstadoGeneral::CopiasEnConflicto EstadoGeneral::_combinarCopiasEnConflicto(const
     }
     const QString carpeta = QFileInfo(_rutaDeBaseDeDatosPrincipal).absolutePath() + separadorDeRuta
         + QStringLiteral("combinadas");
+    const std::optional<reforzado::Cabecera> nuestra = _baseDeDatosActual.cabecera();
+    const qint64 tamanoDeLaBoveda = QFileInfo(_rutaDeBaseDeDatosPrincipal).size();
     for (const QString& copia : copias) {
         const QString nombre = QFileInfo(copia).fileName();
+        if (const std::optional<QString> motivo = motivoParaDejarla(copia, *nuestra, tamanoDeLaBoveda)) {
+            hecho.avisos << nombre + QStringLiteral(": ") + *motivo;
+            continue;
+        }
         std::optional<reforzado::Claves> claves;
         for (const auto& [ruta, derivada] : derivadas)
             if (ruta == copia)
@@ -179,9 +229,13 @@ EstadoGeneral::CopiasEnConflicto EstadoGeneral::_combinarCopiasEnConflicto(const
             hecho.avisos << nombre + QStringLiteral(": ") + resultado.mensaje();
             continue;
         }
-        hecho.resumen.nuevas += resultado.resumen().nuevas;
-        hecho.resumen.modificadas += resultado.resumen().modificadas;
-        hecho.resumen.eliminadas += resultado.resumen().eliminadas;
+        const ResumenDeCombinacion& suyo = resultado.resumen();
+        hecho.resumen.nuevas += suyo.nuevas;
+        hecho.resumen.modificadas += suyo.modificadas;
+        hecho.resumen.eliminadas += suyo.eliminadas;
+        hecho.resumen.gruposNuevos += suyo.gruposNuevos;
+        hecho.resumen.gruposModificados += suyo.gruposModificados;
+        hecho.resumen.gruposEliminados += suyo.gruposEliminados;
         ++hecho.combinadas;
         // Kept, never deleted: the user may want it back.
         try {

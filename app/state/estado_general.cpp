@@ -5,6 +5,7 @@
 #include "storage/borrado.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
+#include "storage/memoria_de_reforzadas.h"
 #include "storage/registro.h"
 #include "storage/rutas.h"
 #include "transfer/limites_de_importacion.h"
@@ -122,6 +123,10 @@ std::optional<QString> EstadoGeneral::crearBaseDeDatosPrincipal(const QString& c
         }
         apartada = _configuracion.crearBaseDeDatosPrincipal(_rutaDeConfiguracion, _rutaDeBaseDeDatosPrincipal, clave,
                                                             std::move(claves));
+        // A vault made in the original format on purpose takes the place of
+        // whatever this machine remembered there.
+        if (!reforzada)
+            memoriaDeReforzadas::olvidar(_rutaDeBaseDeDatosPrincipal);
     } catch (const std::exception& error) {
         // The configuration has taken back its own steps already.
         qCDebug(registroArcavo).noquote() << "[579203561] " + textoDeError(error);

@@ -181,6 +181,13 @@ public:
     void releerSinEsperar(std::function<void(std::optional<QString>)> alTerminar);
     // Whether the open vault's file is no longer what it read or wrote.
     bool archivoCambiado() const { return _baseDeDatosActual.archivoCambiado(); }
+    // What a re-read says when a reinforced vault's file was replaced by a
+    // copy in the original format, which is left alone.
+    static QString mensajeDeCopiaOriginal();
+    // At the user's word, writes the open reinforced vault in place of that
+    // copy, which is kept aside; gives the path it was kept at, or why
+    // nothing was written.
+    Resultado<QString> escribirSobreCopiaOriginal();
 
     // The paths of those conflict copies, sorted by name.
     QStringList copiasEnConflicto() const;

@@ -2,6 +2,7 @@
 // another program or a sync service changed it while the vault is open.
 #include "state/estado_general.h"
 #include "storage/clave_maestra.h"
+#include "storage/errores.h"
 
 #include <memory>
 
@@ -15,6 +16,20 @@ std::optional<QString> EstadoGeneral::releer()
         return std::nullopt;
     } catch (const std::exception& error) {
         return mensajeDeFallo("releyendo base de datos", error);
+    }
+}
+
+QString EstadoGeneral::mensajeDeCopiaOriginal()
+{
+    return ErrorDeCopiaOriginal().texto();
+}
+
+Resultado<QString> EstadoGeneral::escribirSobreCopiaOriginal()
+{
+    try {
+        return Resultado<QString>::exito(_baseDeDatosActual.escribirSobreCopiaOriginal());
+    } catch (const std::exception& error) {
+        return Resultado<QString>::fallo(mensajeDeFallo("escribiendo la bóveda sobre una copia", error));
     }
 }
 

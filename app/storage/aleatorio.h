@@ -8,7 +8,8 @@
 namespace arcavo {
 
 // Six characters drawn uniformly from the 62 of
-// "AaBbCc...Zz1234567890" by a general-purpose generator seeded by the platform.
+// "AaBbCc...Zz1234567890" by a general-purpose generator seeded with 256 bits
+// from the platform.
 QString aleatorio();
 
 // Identifiers of the same kind from one generator seeded once: for many at

@@ -8,10 +8,13 @@
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
 #include "storage/escritor_json.h"
-#include "storage/mapa_json.h"
+#include "storage/json_de_boveda.h"
 #include "storage/marcas_de_tiempo.h"
+#include "storage/memoria_de_reforzadas.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
+
+#include <QDateTime>
 
 #include <openssl/crypto.h>
 #include <unordered_map>
@@ -19,78 +22,6 @@
 namespace arcavo {
 
 namespace {
-
-// simdjson reads up to SIMDJSON_PADDING bytes past the end of the text; the
-// file is read into a buffer with that room and decrypted in place, so the
-// text is never copied. Bytes that are not valid UTF-8 are decoded with U+FFFD
-// in place of each malformed sequence and encoded again; every copy on the
-// way is overwritten before it is freed.
-QByteArray textoJsonValido(QByteArray plano)
-{
-    if (!simdjson::validate_utf8(plano.constData(), size_t(plano.size()))) {
-        QString texto = QString::fromUtf8(plano);
-        borrar(plano);
-        plano = aUtf8(texto);
-        borrar(texto);
-    }
-    reservarBorrando(plano, plano.size() + qsizetype(simdjson::SIMDJSON_PADDING));
-    return plano;
-}
-
-// No element that reads without error takes fewer bytes of JSON: a group
-// with empty identifier and title.
-constexpr std::size_t bytesDelMenorElemento = 72;
-
-std::vector<Elemento> leerElementos(ondemand::array& lista, std::size_t bytesDelTexto,
-                                    const QString& rutaDeDirectorioDeIconos, TextosLeidos& textos, bool conservarOtros)
-{
-    // Room for as many elements as the text could hold, so the list is never
-    // moved while it grows; the room no element takes is never touched.
-    std::vector<Elemento> elementos;
-    elementos.reserve(bytesDelTexto / bytesDelMenorElemento);
-    for (auto item : lista) {
-        ondemand::object objeto = json::comoObjeto(item, "elementos");
-        elementos.push_back(Elemento::fromJson(rutaDeDirectorioDeIconos, MapaJson{objeto, textos, conservarOtros}));
-    }
-    return elementos;
-}
-
-void escribirJson(EscritorJson& escritor, const std::vector<Elemento>& elementos,
-                  const std::vector<Eliminado>& eliminados, const QByteArray& otrosMiembros,
-                  const Elemento* sustituto = nullptr, size_t posicion = 0)
-{
-    escritor.abrirObjeto();
-    escritor.clave(QLatin1StringView("elementos"));
-    escritor.abrirLista();
-    for (size_t i = 0; i < elementos.size(); ++i)
-        (sustituto && i == posicion ? *sustituto : elementos[i]).toJson(escritor);
-    if (sustituto && posicion == elementos.size())
-        sustituto->toJson(escritor);
-    escritor.cerrarLista();
-    // Only a reinforced vault records deletions, so the original format's
-    // text is as it was.
-    if (!eliminados.empty()) {
-        escritor.clave(QLatin1StringView("eliminados"));
-        escritor.abrirLista();
-        for (const Eliminado& eliminado : eliminados)
-            eliminado.toJson(escritor);
-        escritor.cerrarLista();
-    }
-    escritor.miembrosCrudos(otrosMiembros);
-    escritor.cerrarObjeto();
-}
-
-// previsto: about how long the text will be (the last file's size), so the
-// buffer is allocated once.
-QByteArray jsonDe(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
-                  const QByteArray& otrosMiembros, qsizetype previsto = 0)
-{
-    EscritorJson escritor;
-    // Roughly what a typical entry takes, so the buffer seldom grows.
-    escritor.reservar(std::max(previsto, 64 + qsizetype(elementos.size()) * 320) + 64 * 1024);
-    escribirJson(escritor, elementos, eliminados, otrosMiembros);
-    return escritor.tomarResultado();
-}
 
 // Texts of the working copy share their data with the originals until one is
 // changed, so most comparisons end at the first check. Texts read together
@@ -135,6 +66,16 @@ void BaseDeDatos::inicializar(const QString& rutaDeDirectorioDeIconos)
     if (_inicializada)
         return;
     Lectura lectura = _leer(_ruta, rutaDeDirectorioDeIconos);
+    // This machine remembers its reinforced vaults across starts, so that an
+    // original-format copy in one's place is refused before anything is
+    // saved over it.
+    if (lectura.claves)
+        memoriaDeReforzadas::recordar(_ruta, lectura.claves->identificador);
+    else if (memoriaDeReforzadas::identificador(_ruta)) {
+        qCDebug(registroArcavo).noquote()
+            << "[67201487] El archivo de una bóveda reforzada está en el formato original";
+        throw ErrorDeCopiaOriginal();
+    }
     _huella = lectura.huella;
     _claves = std::move(lectura.claves);
     _otrosMiembros = lectura.otrosMiembros;
@@ -148,9 +89,8 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
                                         const std::optional<reforzado::Claves>& dadas) const
 {
     Lectura lectura;
-    QByteArray bytes = _leerSinResumen
-        ? archivos::leerSinResumen(ruta, qsizetype(simdjson::SIMDJSON_PADDING), lectura.huella)
-        : archivos::leer(ruta, qsizetype(simdjson::SIMDJSON_PADDING), &lectura.huella);
+    QByteArray bytes = _leerSinResumen ? archivos::leerSinResumen(ruta, json::holguraDeLectura, lectura.huella)
+                                       : archivos::leer(ruta, json::holguraDeLectura, &lectura.huella);
     QByteArray plano;
     std::optional<reforzado::Claves> claves;
     if (reforzado::esReforzado(bytes)) {
@@ -163,7 +103,7 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
             claves = _claves->copia();
         else
             claves = reforzado::derivar(_claveMaestra(), cabecera);
-        plano = reforzado::abrir(*claves, bytes, qsizetype(simdjson::SIMDJSON_PADDING));
+        plano = reforzado::abrir(*claves, bytes, json::holguraDeLectura);
         claves->identificador = cabecera.identificador;
     } else {
         try {
@@ -174,56 +114,14 @@ BaseDeDatos::Lectura BaseDeDatos::_leer(const QString& ruta, const QString& ruta
         }
     }
 
-    QByteArray texto = textoJsonValido(std::move(plano));
-    // The decrypted text is overwritten once read, whether the read succeeds
-    // or not: the records hold their own copies of the texts.
-    BorrarAlSalir borrarTexto(texto);
-    ondemand::parser parser;
-    // The string values go through a buffer of ours; simdjson's own keeps
-    // only the keys.
-    TextosLeidos textos(parser, size_t(texto.size()));
-    ondemand::document documento;
-    json::comprobar(parser.iterate(texto.constData(), size_t(texto.size()), size_t(texto.capacity())).get(documento));
-    ondemand::object raiz = json::objetoRaiz(documento);
-
-    // The elements are built aside and take the list's place only when the
-    // whole file has been read, so a failed read leaves the list as it was.
-    bool hayElementos = false;
     // The original format drops what it does not know; the reinforced one
     // keeps it for the version that wrote it.
-    const bool conservarOtros = claves.has_value();
-    QByteArray otros;
-    for (auto resultado : raiz) {
-        ondemand::field campo;
-        json::comprobar(std::move(resultado).get(campo));
-        std::string_view clave;
-        json::comprobar(campo.unescaped_key().get(clave));
-        if (clave == "eliminados" && conservarOtros) {
-            ondemand::array lista = json::comoLista(campo.value(), "eliminados");
-            for (auto item : lista) {
-                ondemand::object objeto = json::comoObjeto(item, "eliminados");
-                lectura.eliminados.push_back(Eliminado::fromJson(MapaJson{objeto, textos, true}));
-            }
-            continue;
-        }
-        if (clave != "elementos") {
-            if (conservarOtros)
-                json::anadirMiembro(otros, clave, campo.value());
-            continue; // else skipped unread
-        }
-        ondemand::array lista = json::comoLista(campo.value(), "elementos");
-        lectura.elementos = leerElementos(lista, size_t(texto.size()), rutaDeDirectorioDeIconos, textos,
-                                          conservarOtros);
-        hayElementos = true;
-    }
-    if (!hayElementos)
-        throw ErrorDeTipo(QStringLiteral("type 'Null' is not a subtype of type 'List<dynamic>' (\"elementos\")"));
-    // Whatever follows the top-level object makes the text malformed.
-    if (documento.current_location().error() != simdjson::OUT_OF_BOUNDS)
-        throw ErrorDeFormatoJson(QStringLiteral("JSON no válido: contenido tras el final del documento"));
-
+    json::ContenidoDeBoveda contenido = json::leerBoveda(std::move(plano), rutaDeDirectorioDeIconos,
+                                                         claves.has_value());
+    lectura.elementos = std::move(contenido.elementos);
+    lectura.eliminados = std::move(contenido.eliminados);
     lectura.claves = std::move(claves);
-    lectura.otrosMiembros = otros;
+    lectura.otrosMiembros = std::move(contenido.otrosMiembros);
     return lectura;
 }
 
@@ -259,7 +157,7 @@ bool BaseDeDatos::esLaClaveMaestra(const QString& clave, const std::optional<ref
 
 QByteArray BaseDeDatos::toJson() const
 {
-    return jsonDe(_elementos, _eliminados, _otrosMiembros);
+    return json::jsonDeBoveda(_elementos, _eliminados, _otrosMiembros);
 }
 
 void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::vector<Eliminado>& eliminados,
@@ -268,7 +166,7 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::v
     // Only a reinforced vault's read fills the members of a later version.
     if (sellador) {
         Q_ASSERT(!sustitucion.elemento);
-        QByteArray texto = jsonDe(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
+        QByteArray texto = json::jsonDeBoveda(elementos, eliminados, _otrosMiembros, _huella ? _huella->tamano : 0);
         BorrarAlSalir borrarTexto(texto);
         _huella = archivos::reemplazar(_ruta, sellador(texto), true);
         return;
@@ -298,7 +196,8 @@ void BaseDeDatos::_escribir(const std::vector<Elemento>& elementos, const std::v
                 escribir(QByteArrayView(datos, n));
             },
             pieza);
-        escribirJson(escritor, elementos, eliminados, _otrosMiembros, sustitucion.elemento, sustitucion.posicion);
+        json::escribirBoveda(escritor, elementos, eliminados, _otrosMiembros, sustitucion.elemento,
+                             sustitucion.posicion);
         escritor.vaciar();
         if (sellado) {
             escribir(sellado->terminar());
@@ -373,6 +272,14 @@ BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirecto
             throw ErrorParaMostrar(siNoSeLee);
         }
     }
+    // A reinforced vault never turns into the original format by itself: a
+    // copy of that format in its place (an old backup, a version a sync
+    // service restored) would take its newest entries and its protection.
+    if (_claves && !lectura.claves) {
+        qCDebug(registroArcavo).noquote() << "[67201486] El archivo de la base de datos es una copia con el cifrado "
+                                             "original";
+        throw ErrorDeCopiaOriginal();
+    }
     if (_claves && lectura.claves) {
         // Another vault put in this one's place is not merged into it.
         if (lectura.claves->identificador != _claves->identificador) {
@@ -380,10 +287,9 @@ BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirecto
             throw ErrorDeOtraBoveda();
         }
         Combinacion combinacion = combinar(_elementos, _eliminados, lectura.elementos, lectura.eliminados);
-        // The file already holds all of ours unless the merge changed its
-        // entries or its deletions.
-        relectura.faltaEnElArchivo = !combinacion.resumenDeSuyos.vacio()
-            || combinacion.eliminados.size() != lectura.eliminados.size();
+        // Written back whenever the merged vault holds anything the file
+        // lacks: an entry, a group, a version, a time or a deletion.
+        relectura.faltaEnElArchivo = combinacion.difiereDeSuyos;
         relectura.elementos = std::move(combinacion.elementos);
         relectura.eliminados = std::move(combinacion.eliminados);
         qCDebug(registroArcavo).noquote()
@@ -394,6 +300,23 @@ BaseDeDatos::Relectura BaseDeDatos::_releerCambiado(const QString& rutaDeDirecto
         qCDebug(registroArcavo).noquote() << "Base de datos releída: la cambió otro programa";
     }
     return relectura;
+}
+
+QString BaseDeDatos::escribirSobreCopiaOriginal()
+{
+    if (!_inicializada || !_claves)
+        throw Error(QStringLiteral("Solo una bóveda reforzada abierta se escribe en lugar de una copia"));
+    Bloqueo bloqueo(_ruta);
+    const QString apartada = archivos::apartar(_ruta, QDateTime::currentDateTime());
+    try {
+        _escribir(_elementos, _eliminados, nullptr);
+    } catch (const std::exception& error) {
+        qCDebug(registroArcavo).noquote() << "[67201488] Error escribiendo base de datos: " + textoDeError(error);
+        archivos::devolver(apartada, _ruta);
+        throw;
+    }
+    qCDebug(registroArcavo).noquote() << "Bóveda abierta escrita; la copia sustituida queda en: " + apartada;
+    return apartada;
 }
 
 bool BaseDeDatos::releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida)
@@ -450,6 +373,8 @@ void BaseDeDatos::cambiarCifrado(const QString& rutaDeDirectorioDeIconos, const 
                 throw Error(QStringLiteral("La bóveda cifrada de nuevo no se pudo volver a abrir"));
             return bytes;
         });
+    if (claves)
+        memoriaDeReforzadas::recordar(_ruta, claves->identificador);
     _claves = std::move(claves);
     fijarClaveMaestra(clave);
 }
@@ -495,11 +420,16 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
     }
 
     try {
+        // The vault's own newest time before the change: deletions are
+        // forgotten by it as well as by this machine's clock, which may be
+        // far ahead.
+        const qint64 masReciente = marcar && _claves ? momentoMasReciente(releida ? releidos : _elementos, eliminados)
+                                                     : 0;
         cambio(trabajo, eliminados);
         if (marcar && _claves) {
             const qint64 ahora = milisegundosDesde1970();
             marcarCambios(releida ? releidos : _elementos, trabajo, eliminados, ahora);
-            olvidarEliminacionesAntiguas(eliminados, ahora);
+            olvidarEliminacionesAntiguas(eliminados, std::min(ahora, masReciente));
         }
         _escribir(trabajo, eliminados, sellador);
     } catch (const std::exception& error) {
@@ -581,8 +511,9 @@ bool BaseDeDatos::_guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIcono
             std::vector<Elemento> despues;
             despues.push_back(std::move(elemento));
             const qint64 ahora = milisegundosDesde1970();
+            const qint64 masReciente = momentoMasReciente(_elementos, _eliminados);
             marcarCambios(antes, despues, eliminados, ahora);
-            olvidarEliminacionesAntiguas(eliminados, ahora);
+            olvidarEliminacionesAntiguas(eliminados, std::min(ahora, masReciente));
             elemento = std::move(despues.front());
         }
         if (nueva)

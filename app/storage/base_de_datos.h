@@ -138,6 +138,15 @@ public:
     // when the file is still what it read, and emptied. Throws what
     // aplicarCambio throws; a failure changes nothing. Returns whether the
     // list changed.
+    // A reinforced vault whose file turned into the original format (the
+    // re-read refused it with ErrorDeCopiaOriginal) is never merged with it;
+    // this writes the open vault in its place when the user asks for it. The
+    // file found there is moved aside first (archivos::apartar), never
+    // overwritten, and is put back when the write fails. Returns where it
+    // was kept. Throws when the vault is not a reinforced one or the lock,
+    // the move or the write fails; a failure changes nothing.
+    QString escribirSobreCopiaOriginal();
+
     bool releer(const QString& rutaDeDirectorioDeIconos, BaseDeDatos* leida = nullptr);
     // Whether the file is no longer what this object read or wrote.
     bool archivoCambiado() const;
@@ -188,8 +197,10 @@ private:
     // Reads the changed file again (or takes leida, the same file read ahead,
     // while it is still what the file holds) and merges it with the list
     // (reinforced vaults) or takes what it holds (the original format).
-    // Throws ErrorParaMostrar(siNoSeLee) when it cannot be read and
-    // ErrorDeOtraBoveda when it is another vault; nothing is changed here.
+    // Throws ErrorParaMostrar(siNoSeLee) when it cannot be read,
+    // ErrorDeOtraBoveda when it is another vault and ErrorDeCopiaOriginal
+    // when a reinforced vault's file is now in the original format; nothing
+    // is changed here.
     Relectura _releerCambiado(const QString& rutaDeDirectorioDeIconos, const QString& siNoSeLee,
                               BaseDeDatos* leida = nullptr) const;
     using Sellador = std::function<QByteArray(const QByteArray& texto)>;

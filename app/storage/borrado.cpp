@@ -48,6 +48,14 @@ QString copiaPropia(const QString& texto)
     return QString(texto.constData(), texto.size());
 }
 
+std::shared_ptr<const QString> copiaQueSeBorra(const QString& texto)
+{
+    return std::shared_ptr<const QString>(new QString(copiaPropia(texto)), [](const QString* copia) {
+        borrar(*const_cast<QString*>(copia));
+        delete copia;
+    });
+}
+
 void reservarBorrando(QByteArray& bytes, qsizetype capacidad)
 {
     if (capacidad <= bytes.capacity() && !bytes.data_ptr().isShared())

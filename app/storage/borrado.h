@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 
 namespace arcavo {
 
@@ -24,6 +25,11 @@ void borrar(QByteArray& bytes);
 // A copy with storage of its own, never shared with the original, so that
 // its holder can overwrite it whatever others do with theirs.
 QString copiaPropia(const QString& texto);
+
+// A copy of a password for a worker, whose task may outlive the lock that
+// overwrites claveMaestra: storage of its own, overwritten when its last
+// holder lets it go.
+std::shared_ptr<const QString> copiaQueSeBorra(const QString& texto);
 
 // Room for at least capacidad bytes. When the data must move, the old block
 // is overwritten before it is freed, which Qt's own growth (realloc) never

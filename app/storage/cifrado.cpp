@@ -22,7 +22,8 @@ constexpr char relleno = 0x2E;
 ClaveYVector claveYVector(const QString& clave)
 {
     // Only the first 48 bytes of the UTF-8 are used: encoded character by
-    // character straight into secret memory, with room for the last one.
+    // character straight into secret memory, with room for the last one. A
+    // character may straddle byte 48; its bytes past it are simply not used.
     constexpr qsizetype usados = longitudDeClave + longitudDeBloque;
     Secreto bytes(usados + 3);
     char* inicio = reinterpret_cast<char*>(bytes.datos());
@@ -32,7 +33,8 @@ ClaveYVector claveYVector(const QString& clave)
     const char16_t* const fin = p + recortada.size();
     while (p < fin && destino - inicio < usados)
         destino = escribirCaracterUtf8(destino, p, fin);
-    std::fill(destino, inicio + usados, relleno);
+    if (destino < inicio + usados)
+        std::fill(destino, inicio + usados, relleno);
     ClaveYVector derivados;
     memcpy(derivados.clave.datos(), inicio, longitudDeClave);
     memcpy(derivados.vector.datos(), inicio + longitudDeClave, longitudDeBloque);

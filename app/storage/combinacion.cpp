@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <map>
@@ -247,9 +248,50 @@ std::vector<VersionDeEntrada> historialUnido(const Entrada& ganadora, const Entr
     historial.erase(std::unique(historial.begin(), historial.end()), historial.end());
     const VersionDeEntrada actual = ganadora.version();
     std::erase(historial, actual);
-    if (historial.size() > maximoDeVersiones)
-        historial.resize(maximoDeVersiones);
+    // Not cut here: the version the merge just moved in may be older than
+    // ten of the other copy's, and a cut would lose that edit. The entry's
+    // next change here cuts its history to maximoDeVersiones.
     return historial;
+}
+
+// The same element with the same texts, times and history.
+bool mismoElemento(const Elemento& a, const Elemento& b)
+{
+    return a.identificador() == b.identificador() && a.creado() == b.creado() && a.modificado() == b.modificado()
+        && a.mismoContenido(b) && (!a.entrada || a.entrada->historial == b.entrada->historial);
+}
+
+// The deletions of both copies once each, by element: the latest moment
+// for each identifier and creation time.
+using ClaveDeEliminado = std::pair<QString, qint64>;
+std::map<ClaveDeEliminado, qint64> eliminadosUnidos(std::initializer_list<const std::vector<Eliminado>*> listas)
+{
+    std::map<ClaveDeEliminado, qint64> momentos;
+    for (const auto* lista : listas)
+        for (const Eliminado& eliminado : *lista) {
+            auto [posicion, nuevo] = momentos.emplace(ClaveDeEliminado(eliminado.identificador, eliminado.creado),
+                                                      eliminado.momento);
+            if (!nuevo)
+                posicion->second = std::max(posicion->second, eliminado.momento);
+        }
+    return momentos;
+}
+
+// The latest deletion that names the element, under any of the identifiers
+// it has had in this merge; 0 when none does.
+qint64 momentoDeEliminacion(const std::unordered_map<QString, std::vector<std::pair<qint64, qint64>>>& porIdentificador,
+                            std::initializer_list<QString> identificadores, qint64 creado)
+{
+    qint64 momento = 0;
+    for (const QString& identificador : identificadores) {
+        const auto registros = porIdentificador.find(identificador);
+        if (registros == porIdentificador.end())
+            continue;
+        for (const auto& [suCreado, suMomento] : registros->second)
+            if (suCreado == 0 || suCreado == creado)
+                momento = std::max(momento, suMomento);
+    }
+    return momento;
 }
 
 const Elemento* ganador(const Elemento* a, const Elemento* b)
@@ -272,13 +314,10 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
     const Copia a(nuestros, identificadores);
     const Copia b(suyos, identificadores);
 
-    std::map<QString, qint64> momentos;
-    for (const auto* lista : {&nuestrosEliminados, &suyosEliminados})
-        for (const Eliminado& eliminado : *lista) {
-            auto [posicion, nuevo] = momentos.emplace(eliminado.identificador, eliminado.momento);
-            if (!nuevo)
-                posicion->second = std::max(posicion->second, eliminado.momento);
-        }
+    const std::map<ClaveDeEliminado, qint64> momentos = eliminadosUnidos({&nuestrosEliminados, &suyosEliminados});
+    std::unordered_map<QString, std::vector<std::pair<qint64, qint64>>> eliminadosPorIdentificador;
+    for (const auto& [clave, momento] : momentos)
+        eliminadosPorIdentificador[clave.first].emplace_back(clave.second, momento);
 
     struct Decision {
         Clave clave;
@@ -298,8 +337,15 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         const Elemento* suyo = par.b >= 0 ? &suyos[size_t(par.b)] : nullptr;
         const Elemento* gana = ganador(nuestro, suyo);
         const Elemento* otro = gana == nuestro ? suyo : nuestro;
-        const auto momento = momentos.empty() ? momentos.end() : momentos.find(clave.identificador);
-        const bool eliminado = momento != momentos.end() && momento->second >= gana->modificado();
+        // A deletion names the element by the identifier it had where it
+        // was deleted and by its creation time, never by identifier alone.
+        const qint64 momento = eliminadosPorIdentificador.empty()
+            ? 0
+            : momentoDeEliminacion(
+                eliminadosPorIdentificador,
+                {clave.identificador, gana->identificador(), otro ? otro->identificador() : gana->identificador()},
+                clave.identidad.creado);
+        const bool eliminado = momento != 0 && momento >= gana->modificado();
         if (!eliminado && gana->entrada && !gana->entrada->grupo.isEmpty())
             gruposConEntradas.insert(gana->entrada->grupo);
         decisiones.push_back({clave, nuestro, suyo, gana, otro, eliminado});
@@ -307,22 +353,37 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
 
     Combinacion combinacion;
     combinacion.elementos.reserve(decisiones.size());
-    // Counts what an entry of the result is to the copy's own: new, changed.
+    // Counts what an element of the result is to the copy's own: new, changed.
     const auto contar = [](ResumenDeCombinacion& resumen, const Elemento* propio, const Elemento& elemento) {
+        const bool esEntrada = elemento.tipo() == ElementoInicialTipo::entrada;
         if (!propio)
-            ++resumen.nuevas;
+            ++(esEntrada ? resumen.nuevas : resumen.gruposNuevos);
         else if (!propio->mismoContenido(elemento))
-            ++resumen.modificadas;
+            ++(esEntrada ? resumen.modificadas : resumen.gruposModificados);
     };
+    // A deleted group that stays for an entry of it is no longer deleted:
+    // its deletion is forgotten, so that it stays once that entry is gone too
+    // and merging the result again changes nothing.
+    std::set<ClaveDeEliminado> eliminacionesRetiradas;
+    size_t enSuyos = 0;
+    bool difiereDeSuyos = false;
     for (const Decision& decision : decisiones) {
         const bool esEntrada = decision.ganador->tipo() == ElementoInicialTipo::entrada;
-        const bool queda = !decision.eliminado
-            || (decision.ganador->grupoDeEntradas && gruposConEntradas.contains(decision.clave.identificador));
+        const bool grupoQueQueda = decision.eliminado && decision.ganador->grupoDeEntradas
+            && gruposConEntradas.contains(decision.clave.identificador);
+        const bool queda = !decision.eliminado || grupoQueQueda;
+        if (grupoQueQueda)
+            for (const QString& identificador : {decision.clave.identificador, decision.ganador->identificador()})
+                for (const auto& [creado, momento] : eliminadosPorIdentificador[identificador])
+                    if (creado == 0 || creado == decision.clave.identidad.creado)
+                        eliminacionesRetiradas.emplace(identificador, creado);
         if (!queda) {
-            if (decision.nuestro && esEntrada)
-                ++combinacion.resumen.eliminadas;
-            if (decision.suyo && esEntrada)
-                ++combinacion.resumenDeSuyos.eliminadas;
+            if (decision.nuestro)
+                ++(esEntrada ? combinacion.resumen.eliminadas : combinacion.resumen.gruposEliminados);
+            if (decision.suyo) {
+                ++(esEntrada ? combinacion.resumenDeSuyos.eliminadas : combinacion.resumenDeSuyos.gruposEliminados);
+                difiereDeSuyos = true;
+            }
             continue;
         }
         Elemento elemento = decision.ganador->copia();
@@ -334,15 +395,22 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         }
         if (decision.otro && elemento.entrada && decision.otro->entrada)
             elemento.entrada->historial = historialUnido(*decision.ganador->entrada, *decision.otro->entrada);
-        if (esEntrada) {
-            contar(combinacion.resumen, decision.nuestro, elemento);
-            contar(combinacion.resumenDeSuyos, decision.suyo, elemento);
-        }
+        contar(combinacion.resumen, decision.nuestro, elemento);
+        contar(combinacion.resumenDeSuyos, decision.suyo, elemento);
+        // The second copy lacks something of the result unless each element
+        // is its own, in its place, with the same texts, times and history.
+        if (!difiereDeSuyos)
+            difiereDeSuyos = !decision.suyo || enSuyos >= suyos.size() || &suyos[enSuyos] != decision.suyo
+                || !mismoElemento(elemento, *decision.suyo);
+        ++enSuyos;
         combinacion.elementos.push_back(std::move(elemento));
     }
     combinacion.eliminados.reserve(momentos.size());
-    for (const auto& [identificador, momento] : momentos)
-        combinacion.eliminados.push_back({identificador, momento});
+    for (const auto& [clave, momento] : momentos)
+        if (!eliminacionesRetiradas.contains(clave))
+            combinacion.eliminados.push_back({clave.first, momento, clave.second});
+    combinacion.difiereDeSuyos = difiereDeSuyos || enSuyos != suyos.size()
+        || eliminadosUnidos({&combinacion.eliminados}) != eliminadosUnidos({&suyosEliminados});
     return combinacion;
 }
 
@@ -351,9 +419,20 @@ QString textoDeResumen(const ResumenDeCombinacion& resumen)
     const auto contar = [](int n, const char* uno, const char* varios) {
         return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
     };
-    return contar(resumen.nuevas, "entrada nueva", "entradas nuevas") + QStringLiteral(", ")
+    QString texto = contar(resumen.nuevas, "entrada nueva", "entradas nuevas") + QStringLiteral(", ")
         + contar(resumen.modificadas, "modificada", "modificadas") + QStringLiteral(", ")
         + contar(resumen.eliminadas, "eliminada", "eliminadas");
+    // Groups are named only when the merge changed some.
+    QStringList grupos;
+    if (resumen.gruposNuevos > 0)
+        grupos << contar(resumen.gruposNuevos, "grupo nuevo", "grupos nuevos");
+    if (resumen.gruposModificados > 0)
+        grupos << contar(resumen.gruposModificados, "grupo modificado", "grupos modificados");
+    if (resumen.gruposEliminados > 0)
+        grupos << contar(resumen.gruposEliminados, "grupo eliminado", "grupos eliminados");
+    if (!grupos.isEmpty())
+        texto += QStringLiteral("; ") + grupos.join(QStringLiteral(", "));
+    return texto;
 }
 
 } // namespace arcavo

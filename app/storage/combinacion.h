@@ -13,23 +13,33 @@
 
 namespace arcavo {
 
-// What the merge changed in the first copy's entries.
+// What the merge changed in the first copy's entries and groups.
 struct ResumenDeCombinacion {
     int nuevas = 0;
     int modificadas = 0;
     int eliminadas = 0;
+    int gruposNuevos = 0;
+    int gruposModificados = 0;
+    int gruposEliminados = 0;
 
-    bool vacio() const { return nuevas == 0 && modificadas == 0 && eliminadas == 0; }
+    bool vacio() const
+    {
+        return nuevas == 0 && modificadas == 0 && eliminadas == 0 && gruposNuevos == 0 && gruposModificados == 0
+            && gruposEliminados == 0;
+    }
     bool operator==(const ResumenDeCombinacion&) const = default;
 };
 
 struct Combinacion {
     std::vector<Elemento> elementos;
-    std::vector<Eliminado> eliminados; // by identifier
+    std::vector<Eliminado> eliminados; // by identifier and creation time
     ResumenDeCombinacion resumen;
     // The same seen from the second copy: what the merge changed in its
     // entries, as the merge with the copies the other way round would say.
     ResumenDeCombinacion resumenDeSuyos;
+    // Whether the second copy lacks anything of the result: an element, a
+    // version of one, its times, its place in the list or a deletion.
+    bool difiereDeSuyos = false;
 };
 
 // The rules, for elements matched by identifier and creation time:
@@ -38,10 +48,12 @@ struct Combinacion {
 //   identifier and creation time, so that every merge draws the same one;
 // - the later modificado wins, and the other version goes into the history
 //   unless its texts are the same; histories are united without repeats,
-//   newest first, and cut to maximoDeVersiones;
-// - a deletion wins over a version modified before it or at the same
-//   moment, and loses to one modified after it;
-// - a deleted group that a remaining entry belongs to stays;
+//   newest first, and not cut (the next change of the entry cuts it);
+// - a deletion names an element by identifier and creation time; it wins
+//   over a version modified before it or at the same moment, and loses to
+//   one modified after it;
+// - a deleted group that a remaining entry belongs to stays, and its
+//   deletion is forgotten;
 // - the order of both lists is kept, and where they differ the older
 //   element comes first.
 // Equal times are decided by the texts, never by which copy is which.

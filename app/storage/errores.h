@@ -70,6 +70,16 @@ public:
     ErrorDeOtraBoveda() : ErrorParaMostrar(QStringLiteral("Es otra bóveda; no se combinó nada.")) {}
 };
 
+// A reinforced vault's file replaced by a copy in the original format.
+class ErrorDeCopiaOriginal : public ErrorParaMostrar {
+public:
+    ErrorDeCopiaOriginal()
+        : ErrorParaMostrar(
+            QStringLiteral("El archivo de la bóveda se sustituyó por una copia con el cifrado original; no se usó."))
+    {
+    }
+};
+
 // Merging needs times and deletions, which only the reinforced format keeps.
 class ErrorSinReforzar : public ErrorParaMostrar {
 public:

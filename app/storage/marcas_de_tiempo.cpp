@@ -16,11 +16,30 @@ qint64 milisegundosDesde1970()
 
 namespace {
 
-void marcar(const Elemento* previo, Elemento& elemento, qint64 ahora)
+// The deletions recorded, by identifier.
+using EliminadosPorIdentificador = std::unordered_map<QString, std::vector<const Eliminado*>>;
+
+// The latest deletion recorded for the element, or 0.
+qint64 momentoDeSuEliminacion(const EliminadosPorIdentificador& eliminados, const Elemento& elemento)
+{
+    const auto registros = eliminados.find(elemento.identificador());
+    if (registros == eliminados.end())
+        return 0;
+    qint64 momento = 0;
+    for (const Eliminado* eliminado : registros->second)
+        if (eliminado->nombra(elemento.identificador(), elemento.creado()))
+            momento = std::max(momento, eliminado->momento);
+    return momento;
+}
+
+void marcar(const Elemento* previo, Elemento& elemento, const EliminadosPorIdentificador& eliminados, qint64 ahora)
 {
     if (!previo) {
+        // An element put back after its deletion (an undo) must be newer
+        // than that deletion, or a merge would delete it again.
+        const qint64 despuesDeEliminado = eliminados.empty() ? 0 : momentoDeSuEliminacion(eliminados, elemento) + 1;
         elemento.fijarMarcas(elemento.creado() != 0 ? elemento.creado() : ahora,
-                             std::max(ahora, elemento.modificado() + 1));
+                             std::max({ahora, elemento.modificado() + 1, despuesDeEliminado}));
         return;
     }
     if (elemento.mismoContenido(*previo)) {
@@ -43,15 +62,19 @@ void marcar(const Elemento* previo, Elemento& elemento, qint64 ahora)
     }
 }
 
-void recordarEliminacion(std::vector<Eliminado>& eliminados, const QString& identificador, qint64 ahora)
+// A deletion is stamped after the element's own last change, as an edit is:
+// a clock behind the one that made that change must not let the element
+// outlive its deletion at the next merge.
+void recordarEliminacion(std::vector<Eliminado>& eliminados, const Elemento& elemento, qint64 ahora)
 {
+    const qint64 momento = std::max(ahora, elemento.modificado() + 1);
     for (Eliminado& eliminado : eliminados) {
-        if (eliminado.identificador == identificador) {
-            eliminado.momento = std::max(eliminado.momento, ahora);
+        if (eliminado.identificador == elemento.identificador() && eliminado.creado == elemento.creado()) {
+            eliminado.momento = std::max(eliminado.momento, momento);
             return;
         }
     }
-    eliminados.push_back({identificador, ahora});
+    eliminados.push_back({elemento.identificador(), momento, elemento.creado()});
 }
 
 } // namespace
@@ -70,6 +93,9 @@ void marcarCambios(const std::vector<Elemento>& antes, std::vector<Elemento>& de
         auto posicion = porIdentificador.find(identificador);
         return posicion == porIdentificador.end() ? nullptr : posicion->second;
     };
+    EliminadosPorIdentificador eliminadosPorIdentificador;
+    for (const Eliminado& eliminado : eliminados)
+        eliminadosPorIdentificador[eliminado.identificador].push_back(&eliminado);
     bool enSuSitio = antes.size() == despues.size();
     for (size_t i = 0; i < despues.size(); ++i) {
         Elemento& elemento = despues[i];
@@ -83,16 +109,18 @@ void marcarCambios(const std::vector<Elemento>& antes, std::vector<Elemento>& de
         }
         if (previo && previo->tipo() != elemento.tipo())
             previo = nullptr;
-        marcar(previo, elemento, ahora);
+        marcar(previo, elemento, eliminadosPorIdentificador, ahora);
     }
     if (enSuSitio)
         return;
+    // Pointers into eliminados are not used past here: recording may grow it.
+    eliminadosPorIdentificador.clear();
     std::unordered_set<QString> quedan;
     for (const Elemento& elemento : despues)
         quedan.insert(elemento.identificador());
     for (const Elemento& elemento : antes)
         if (!quedan.contains(elemento.identificador()))
-            recordarEliminacion(eliminados, elemento.identificador(), ahora);
+            recordarEliminacion(eliminados, elemento, ahora);
 }
 
 } // namespace arcavo

@@ -122,7 +122,20 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     // service left while it was locked are merged now.
     _seguimiento = new SeguimientoDeLaBoveda(_estado, this);
     connect(_seguimiento, &SeguimientoDeLaBoveda::aviso, this, [this](const QString& texto, bool esError) {
-        _avisos->showSnackbar(texto, esError ? estilos::rojoAcento : estilos::azulGris, std::chrono::seconds(10));
+        material::Snackbar* barra = _avisos->showSnackbar(texto, esError ? estilos::rojoAcento : estilos::azulGris,
+                                                          std::chrono::seconds(10));
+        // An original-format copy in the reinforced vault's place is left
+        // alone; the open vault can be written back over it.
+        if (texto == EstadoGeneral::mensajeDeCopiaOriginal())
+            barra->setAction(QStringLiteral("Escribir la bóveda abierta"), [this] {
+                const Resultado<QString> hecho = _estado.escribirSobreCopiaOriginal();
+                _avisos->showSnackbar(
+                    hecho.correcto() ? QStringLiteral("Bóveda escrita de nuevo; la copia sustituida se conserva "
+                                                      "como %1")
+                                           .arg(hecho.resumen())
+                                     : hecho.mensaje(),
+                    hecho.correcto() ? estilos::azulGris : estilos::rojoAcento, std::chrono::seconds(20));
+            });
     });
     _seguimiento->revisar();
 }

@@ -63,6 +63,21 @@ bool esAyuda(const QString& argumento)
     return argumento == QLatin1String("--help") || argumento == QLatin1String("-h");
 }
 
+// The options that read a password from standard input. A word typed right
+// after one of them may be that password, so no message repeats it.
+bool esOpcionDeClave(const QString& argumento)
+{
+    return argumento == QLatin1String("--clave") || argumento == QLatin1String("--nueva-clave");
+}
+
+ErrorDeUso argumentoTrasClave(const QString& opcion, const QString& comando)
+{
+    return ErrorDeUso(QStringLiteral("Sobra el argumento que sigue a «%1»: la contraseña se lee de la entrada, "
+                                     "nunca de los argumentos.")
+                          .arg(opcion),
+                      comando);
+}
+
 } // namespace
 
 std::optional<QString> Orden::valor(const QString& nombre) const
@@ -113,15 +128,26 @@ Orden analizarArgumentos(const QStringList& argumentos)
     }
 
     bool soloPosicionales = false;
+    // For each positional, the password option it follows, if any.
+    QStringList clavesPrevias;
     for (qsizetype i = 1; i < argumentos.size(); ++i) {
         const QString& argumento = argumentos[i];
+        const QString previo = esOpcionDeClave(argumentos[i - 1]) ? argumentos[i - 1] : QString();
         if (soloPosicionales || !argumento.startsWith(QLatin1Char('-')) || argumento == QLatin1String("-")) {
             orden.posicionales.append(argumento);
+            clavesPrevias.append(soloPosicionales ? QString() : previo);
             continue;
         }
         if (argumento == QLatin1String("--")) {
             soloPosicionales = true;
             continue;
+        }
+        if (!previo.isEmpty() && !esAyuda(argumento) && argumento != QLatin1String("--")) {
+            bool conocida = false;
+            for (const Opcion& candidata : definicion->opciones)
+                conocida = conocida || argumento.mid(2).section(QLatin1Char('='), 0, 0) == candidata.nombre;
+            if (!argumento.startsWith(QLatin1String("--")) || !conocida)
+                throw argumentoTrasClave(previo, orden.comando);
         }
         if (!argumento.startsWith(QLatin1String("--")))
             throw ErrorDeUso(QStringLiteral("Opción desconocida: «%1».").arg(argumento), orden.comando);
@@ -155,6 +181,11 @@ Orden analizarArgumentos(const QStringList& argumentos)
 
     if (orden.posicionales.size() < definicion->posicionales && !definicion->posicionalOpcional)
         throw ErrorDeUso(QStringLiteral("Falta el argumento %1.").arg(definicion->nombreDelPosicional), orden.comando);
+    if (orden.posicionales.size() > definicion->posicionales) {
+        const QString& previo = clavesPrevias[definicion->posicionales];
+        if (!previo.isEmpty())
+            throw argumentoTrasClave(previo, orden.comando);
+    }
     if (orden.posicionales.size() > definicion->posicionales)
         throw ErrorDeUso(QStringLiteral("Sobra el argumento «%1».").arg(orden.posicionales[definicion->posicionales]),
                          orden.comando);

@@ -463,12 +463,31 @@ TEST_F(CliTest, UsageErrorsTouchNothing)
          {"reforzar", "--nueva-clave=secreta"},
          "La opción «--nueva-clave» no lleva valor: la contraseña se lee de la entrada, nunca de los argumentos.",
          "Uso: arcavo-cli reforzar"},
+        // A word after a password option is never repeated: it may be the password.
+        {"password after --clave",
+         {"editar", id, "--clave", "hunter2secreto"},
+         "Sobra el argumento que sigue a «--clave»: la contraseña se lee de la entrada, nunca de los argumentos.",
+         "Uso: arcavo-cli editar"},
+        {"password like an option after --clave",
+         {"agregar", "--titulo", "x", "--clave", "--hunter2secreto"},
+         "Sobra el argumento que sigue a «--clave»: la contraseña se lee de la entrada, nunca de los argumentos.",
+         "Uso: arcavo-cli agregar"},
+        {"password like a short option after --nueva-clave",
+         {"reforzar", "--nueva-clave", "-hunter2secreto"},
+         "Sobra el argumento que sigue a «--nueva-clave»: la contraseña se lee de la entrada, nunca de los "
+         "argumentos.",
+         "Uso: arcavo-cli reforzar"},
+        {"another word after the password",
+         {"editar", id, "--clave", "hunter2secreto", "extra"},
+         "Sobra el argumento que sigue a «--clave»: la contraseña se lee de la entrada, nunca de los argumentos.",
+         "Uso: arcavo-cli editar"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const SalidaDeCli salida = cli(caso.argumentos, maestra + '\n');
         EXPECT_EQ(salida.codigo, 2);
         EXPECT_TRUE(salida.error.startsWith(caso.mensaje + "\n\n" + caso.uso)) << salida.error.toStdString();
+        EXPECT_FALSE(salida.error.contains("hunter2secreto"));
         EXPECT_EQ(salida.salida, "");
         EXPECT_EQ(archivos(), antes);
     }

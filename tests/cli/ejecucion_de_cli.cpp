@@ -19,13 +19,22 @@ namespace arcavo::pruebas {
 SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
                         bool registro)
 {
+    return ejecutarCliCon(directorio, argumentos, entrada,
+                          registro ? QStringList{QStringLiteral("ARCAVO_REGISTRO=1")} : QStringList());
+}
+
+SalidaDeCli ejecutarCliCon(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
+                           const QStringList& variables, const std::function<void()>& enElHijo)
+{
     QProcess proceso;
     proceso.setWorkingDirectory(directorio);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("ARCAVO_REGISTRO"));
-    if (registro)
-        entorno.insert(QStringLiteral("ARCAVO_REGISTRO"), QStringLiteral("1"));
+    for (const QString& variable : variables)
+        entorno.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     proceso.setProcessEnvironment(entorno);
+    if (enElHijo)
+        proceso.setChildProcessModifier(enElHijo);
     proceso.start(QStringLiteral(ARCAVO_CLI), argumentos);
     EXPECT_TRUE(proceso.waitForStarted(10000)) << proceso.errorString().toStdString();
     proceso.write(entrada);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 namespace arcavo::pruebas {
@@ -21,6 +23,11 @@ struct SalidaDeCli {
 // unless registro is set (ARCAVO_REGISTRO=1).
 SalidaDeCli ejecutarCli(const QString& directorio, const QStringList& argumentos,
                         const QByteArray& entrada = QByteArray(), bool registro = false);
+
+// The same with more environment variables ("NOMBRE=valor") and a function
+// run in the child before the program starts (limits on its resources).
+SalidaDeCli ejecutarCliCon(const QString& directorio, const QStringList& argumentos, const QByteArray& entrada,
+                           const QStringList& variables, const std::function<void()>& enElHijo = {});
 
 // arcavo-cli on a pseudo-terminal: standard input, output and error are the
 // terminal, as when a person runs it.

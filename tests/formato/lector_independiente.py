@@ -2,9 +2,11 @@
 """Reads an Arcavo vault file, written from docs/formato.md alone.
 
 usage: lector_independiente.py VAULT PASSWORD
+       lector_independiente.py --escribir-original VAULT PASSWORD JSON
 PASSWORD "-" reads the password from standard input (UTF-8; all of it).
 Prints the vault's JSON text and exits 0, or prints the reason on standard
-error and exits 1 (2 for a wrong call). Uses Debian's python3-cryptography
+error and exits 1 (2 for a wrong call). --escribir-original writes the JSON
+text as a vault file of the original format instead. Uses Debian's python3-cryptography
 and python3-argon2.
 """
 
@@ -99,6 +101,15 @@ def leer_original(datos, clave):
     return plano[:-relleno]
 
 
+def escribir_original(texto, clave):
+    bytes_clave = bytes_de_clave(clave)[:48].ljust(48, b".")
+    plano = texto.encode("utf-8")
+    relleno = 16 - len(plano) % 16
+    plano += bytes([relleno]) * relleno
+    cifrador = Cipher(algorithms.AES(bytes_clave[:32]), modes.CTR(bytes_clave[32:])).encryptor()
+    return cifrador.update(plano) + cifrador.finalize()
+
+
 def leer_reforzado(datos, clave):
     if len(datos) < 10:
         raise Fallo(DANADO, f"{len(datos)} bytes, too short for a version")
@@ -171,8 +182,11 @@ def comprobar_json(texto):
 
 
 def main(argumentos):
-    if len(argumentos) != 3:
-        print("usage: lector_independiente.py VAULT PASSWORD|-", file=sys.stderr)
+    escribir = len(argumentos) == 5 and argumentos[1] == "--escribir-original"
+    if escribir:
+        argumentos = argumentos[1:]
+    elif len(argumentos) != 3:
+        print("usage: lector_independiente.py [--escribir-original] VAULT PASSWORD|- [JSON]", file=sys.stderr)
         return 2
     ruta, clave = argumentos[1], argumentos[2]
     if clave == "-":
@@ -181,6 +195,10 @@ def main(argumentos):
         except UnicodeDecodeError:
             print("the password on standard input is not UTF-8", file=sys.stderr)
             return 2
+    if escribir:
+        with open(ruta, "wb") as archivo:
+            archivo.write(escribir_original(argumentos[3], clave))
+        return 0
     with open(ruta, "rb") as archivo:
         datos = archivo.read()
     try:

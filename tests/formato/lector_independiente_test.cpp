@@ -62,6 +62,20 @@ Lectura leerConElLector(const QString& ruta, const QString& clave)
     return lectura;
 }
 
+// Has the reader write the JSON text as an original-format vault file.
+bool escribirConElLector(const QString& ruta, const QString& clave, const QByteArray& json)
+{
+    QProcess proceso;
+    proceso.start(python(),
+                  {QStringLiteral(ARCAVO_LECTOR_INDEPENDIENTE), QStringLiteral("--escribir-original"), ruta,
+                   QStringLiteral("-"), QString::fromUtf8(json)});
+    if (!proceso.waitForStarted())
+        return false;
+    proceso.write(clave.toUtf8());
+    proceso.closeWriteChannel();
+    return proceso.waitForFinished(120000) && proceso.exitStatus() == QProcess::NormalExit && proceso.exitCode() == 0;
+}
+
 // The message a failed read shows: the reader's first words, before its
 // own explanation in parentheses.
 QString mensajeDelLector(const Lectura& lectura)
@@ -325,4 +339,41 @@ TEST_F(LectorIndependienteTest, ReadsAVaultMadeWithThisMachinesParameters)
     const Lectura lectura = leerConElLector(estado.rutaDeBaseDeDatosPrincipal(), clave);
     ASSERT_EQ(lectura.codigo, 0) << lectura.error.toStdString();
     EXPECT_EQ(lectura.salida, estado.baseDeDatosActual().toJson() + '\n');
+}
+
+// Passwords whose byte 48 falls inside a character: the reader's files open in
+// the program and the program's in the reader, the key being the first 48
+// bytes whatever character they cut.
+TEST_F(LectorIndependienteTest, OriginalFormatPasswordsCutInsideACharacter)
+{
+    const QStringList claves = {
+        QString(47, u'a') + QStringLiteral("ñ"),
+        QString(46, u'a') + QStringLiteral("€"),
+        QString(45, u'a') + QStringLiteral("😀"),
+        QString(47, u'a') + QStringLiteral("ñxyz"),
+    };
+    for (const QString& clave : claves) {
+        SCOPED_TRACE(clave.toStdString());
+        dir.reset();
+        dir.emplace();
+        QByteArray json;
+        QString ruta;
+        {
+            EstadoGeneral creadora;
+            ASSERT_FALSE(creadora.crearBaseDeDatosPrincipal(clave, false));
+            ASSERT_FALSE(creadora.guardarEntrada(entradaConTextosDificiles(creadora, QStringLiteral("del programa"))));
+            ruta = creadora.rutaDeBaseDeDatosPrincipal();
+            json = creadora.baseDeDatosActual().toJson();
+        }
+        const Lectura lectura = leerConElLector(ruta, clave);
+        ASSERT_EQ(lectura.codigo, 0) << lectura.error.toStdString();
+        EXPECT_EQ(lectura.salida, json + '\n');
+
+        const QByteArray delLector = QByteArray(json).replace("del programa", "del lector");
+        ASSERT_TRUE(escribirConElLector(ruta, clave, delLector));
+        EstadoGeneral estado;
+        const std::optional<QString> mensaje = estado.desbloquear(clave);
+        ASSERT_FALSE(mensaje) << mensaje->toStdString();
+        EXPECT_EQ(estado.baseDeDatosActual().toJson(), delLector);
+    }
 }

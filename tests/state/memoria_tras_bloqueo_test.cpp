@@ -10,6 +10,11 @@
 #include "state/estado_general.h"
 #include "storage/derivacion.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -161,6 +166,66 @@ TEST_P(MemoriaTrasBloqueoTest, NoPasswordIsLeftInMemoryAfterLock)
     for (const Hallazgo& hallazgo : tras.hallazgos)
         ADD_FAILURE() << nombres[hallazgo.aguja].toStdString() << " at 0x" << std::hex << hallazgo.direccion << " in "
                       << hallazgo.mapeo.toStdString();
+}
+
+// The threads this process runs now.
+int hilos()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A lock while a worker derives the keys of a conflict copy (another salt:
+// its password changed elsewhere): the worker's copy of the master password
+// is its own and is overwritten when its work ends, so nothing is left
+// once it is done.
+TEST(MemoriaTrasBloqueoDuranteUnaDerivacion, TheWorkersCopyOfTheMasterPasswordIsOverwritten)
+{
+    // Both files with parameters that take the worker a good part of a
+    // second, so that the lock comes while it derives.
+    fijarParametrosNuevos(ParametrosArgon2{65536, 3, 1});
+    DirectorioTemporal dir;
+    const Oculto maestra = Oculto::de(maestraOculta, u'D');
+    const QString creada = enProcesoHijo([&] {
+        QString clave = maestra.revelar();
+        {
+            EstadoGeneral estado;
+            if (std::optional<QString> error = estado.crearBaseDeDatosPrincipal(clave, true))
+                return *error;
+        }
+        // A copy under another salt, as a machine where the password was
+        // set again would leave it.
+        DirectorioTemporal otra;
+        EstadoGeneral copia;
+        if (std::optional<QString> error = copia.crearBaseDeDatosPrincipal(clave, true))
+            return *error;
+        QFile::copy(copia.rutaDeBaseDeDatosPrincipal(),
+                    dir.ruta(QStringLiteral("datos/principal.sync-conflict-20261218-000000-OTRASAL.arcbd")));
+        return QString();
+    });
+    ASSERT_EQ(creada, QString());
+    ASSERT_TRUE(
+        QFileInfo::exists(dir.ruta(QStringLiteral("datos/principal.sync-conflict-20261218-000000-OTRASAL.arcbd"))));
+
+    fijarParametrosNuevos(std::nullopt);
+    EstadoGeneral estado;
+    QString tecleada = maestra.revelar();
+    ASSERT_EQ(estado.desbloquear(tecleada), std::nullopt);
+    ASSERT_EQ(estado.copiasEnConflicto().size(), 1);
+    const int antes = hilos();
+    estado.combinarCopiasEnConflictoSinEsperar([](EstadoGeneral::CopiasEnConflicto) {});
+    estado.bloquear();
+    borrarTextoPropio(tecleada);
+    // The worker ends by itself; its thread object is never deleted here,
+    // since no event loop runs.
+    for (int i = 0; i < 3000 && hilos() > antes; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(hilos(), antes) << "the worker did not end";
+
+    const Exploracion tras = buscarEnMemoria({maestra.utf16Enmascarado(), maestra.utf8Enmascarado()});
+    ASSERT_GT(tras.bytesLeidos, 0u);
+    for (const Hallazgo& hallazgo : tras.hallazgos)
+        ADD_FAILURE() << "master password (" << (hallazgo.aguja == 0 ? "UTF-16" : "UTF-8") << ") at 0x" << std::hex
+                      << hallazgo.direccion << " in " << hallazgo.mapeo.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formatos, MemoriaTrasBloqueoTest,

@@ -2,6 +2,7 @@
 // writer (another program, a sync service) changed the file.
 #include "estado_de_prueba.h"
 #include "storage/clave_maestra.h"
+#include "storage/grupo_de_entradas.h"
 
 #include <QFile>
 
@@ -96,6 +97,33 @@ TEST_F(RelecturaTest, AFileReplacedByAnOlderCopyGetsOurEntriesBack)
     EXPECT_EQ(enArchivo, esperados);
 }
 
+// A file put back that lacks only a group made here (no entry differs) is
+// written back too: nothing of ours stays in memory alone.
+TEST_F(RelecturaTest, AFileThatLacksAGroupOfOursGetsItBack)
+{
+    EstadoGeneral estado;
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave, true), std::nullopt);
+    agregar(estado, QStringLiteral("Banco"));
+    const QByteArray sinGrupo = bytes(vault());
+    estado.baseDeDatosActual().aplicarCambio(rutaIconos, [](std::vector<Elemento>& elementos) {
+        Elemento grupo(ElementoInicialTipo::grupoDeEntradas);
+        grupo.grupoDeEntradas = std::make_unique<GrupoDeEntradas>();
+        grupo.grupoDeEntradas->identificador = QStringLiteral("GGGGGG");
+        grupo.grupoDeEntradas->titulo = QStringLiteral("Bancos");
+        elementos.push_back(std::move(grupo));
+    });
+    escribirArchivo(vault(), sinGrupo);
+
+    ASSERT_EQ(estado.releer(), std::nullopt);
+    EXPECT_EQ(titulos(estado), (QStringList{QStringLiteral("Banco"), QStringLiteral("Bancos")}));
+    BaseDeDatos enDisco(vault());
+    enDisco.inicializar(rutaIconos);
+    QStringList enArchivo;
+    for (const Elemento& elemento : enDisco.elementos())
+        enArchivo << elemento.titulo();
+    EXPECT_EQ(enArchivo, (QStringList{QStringLiteral("Banco"), QStringLiteral("Bancos")}));
+}
+
 TEST_F(RelecturaTest, AFileThatNoLongerOpensIsReportedAndTheListStays)
 {
     EstadoGeneral estado;
@@ -114,4 +142,80 @@ TEST_F(RelecturaTest, AFileThatNoLongerOpensIsReportedAndTheListStays)
     ASSERT_TRUE(mensaje);
     EXPECT_TRUE(mensaje->startsWith(QStringLiteral("La base de datos cambió en otro programa")));
     EXPECT_EQ(titulos(estado), QStringList{QStringLiteral("Banco")});
+}
+
+// A copy in the original format under the same password put in a reinforced
+// vault's place (an old backup, a version a sync service restored) is never
+// taken for the vault: not by the re-read, not by a save, not by a later
+// start on this machine. The user may write the open vault back over it,
+// and the copy is kept aside.
+TEST_F(RelecturaTest, AnOriginalFormatCopyNeverTakesAReinforcedVaultsPlace)
+{
+    // This machine's memory of its reinforced vaults, in a folder of the test.
+    const QByteArray configuracionAnterior = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.ruta(QStringLiteral("configuracion")).toUtf8());
+    struct Restaurar {
+        QByteArray valor;
+        ~Restaurar()
+        {
+            if (valor.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", valor);
+        }
+    } restaurar{configuracionAnterior};
+
+    QByteArray copiaOriginal;
+    {
+        DirectorioTemporal otraCarpeta;
+        EstadoGeneral antigua;
+        ASSERT_EQ(antigua.crearBaseDeDatosPrincipal(clave, false), std::nullopt);
+        agregar(antigua, QStringLiteral("Antigua"));
+        copiaOriginal = bytes(antigua.rutaDeBaseDeDatosPrincipal());
+    }
+
+    EstadoGeneral estado;
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(clave, true), std::nullopt);
+    agregar(estado, QStringLiteral("Banco"));
+    escribirArchivo(vault(), copiaOriginal);
+
+    const QString mensaje = QStringLiteral(
+        "El archivo de la bóveda se sustituyó por una copia con el cifrado original; no se usó.");
+    EXPECT_EQ(EstadoGeneral::mensajeDeCopiaOriginal(), mensaje);
+    EXPECT_EQ(estado.releer(), mensaje);
+    Entrada nueva = estado.nuevaEntrada();
+    nueva.titulo = QStringLiteral("Correo");
+    EXPECT_EQ(estado.guardarEntrada(nueva), mensaje);
+    EXPECT_EQ(titulos(estado), QStringList{QStringLiteral("Banco")});
+    EXPECT_EQ(bytes(vault()), copiaOriginal);
+    EXPECT_TRUE(estado.baseDeDatosActual().reforzada());
+
+    // A later start on this machine says the same before anything is saved.
+    {
+        EstadoGeneral otraVez;
+        EXPECT_EQ(otraVez.desbloquear(clave), mensaje);
+        EXPECT_FALSE(otraVez.baseDeDatosActual().inicializada());
+    }
+    EXPECT_EQ(bytes(vault()), copiaOriginal);
+
+    // Written back at the user's word; the copy is kept beside it.
+    const Resultado<QString> escrita = estado.escribirSobreCopiaOriginal();
+    ASSERT_TRUE(escrita.correcto()) << escrita.mensaje().toStdString();
+    EXPECT_EQ(bytes(escrita.resumen()), copiaOriginal);
+    EXPECT_TRUE(bytes(vault()).startsWith("\x89"
+                                          "ARCBD"));
+    {
+        EstadoGeneral otraVez;
+        ASSERT_EQ(otraVez.desbloquear(clave), std::nullopt);
+        EXPECT_EQ(titulos(otraVez), QStringList{QStringLiteral("Banco")});
+    }
+
+    // A vault made on purpose in the original format in its place opens.
+    {
+        EstadoGeneral creadora;
+        ASSERT_EQ(creadora.crearBaseDeDatosPrincipal(clave, false), std::nullopt);
+    }
+    EstadoGeneral original;
+    EXPECT_EQ(original.desbloquear(clave), std::nullopt);
+    EXPECT_FALSE(original.baseDeDatosActual().reforzada());
 }

@@ -1,6 +1,7 @@
 #include "boveda_de_prueba.h"
 #include "directorio_temporal.h"
 #include "registro_capturado.h"
+#include "storage/aleatorio.h"
 #include "storage/base_de_datos.h"
 #include "storage/clave_maestra.h"
 #include "storage/errores.h"
@@ -86,6 +87,26 @@ TEST_F(BaseDeDatosTest, NewEntryHasOnlyASixCharacterIdentifier)
         EXPECT_EQ(entrada.rutaDeDirectorioDeIconos(), rutaIconos);
         EXPECT_EQ(entrada.iconoEnCache, nullptr);
     }
+}
+
+// Each new identifier is drawn from all 62^6, not from the 2^32 that one
+// 32-bit seed can give: among 400,000 identifiers drawn each with a fresh
+// generator, as entries are made one at a time on many machines, such seeds
+// would repeat about 19 of them (n^2 / 2^33), the whole space about 1.4.
+TEST(IdentificadoresTest, NewIdentifiersComeFromTheWholeSpace)
+{
+    constexpr int sorteos = 400000;
+    QSet<QString> vistos;
+    vistos.reserve(sorteos);
+    int repetidos = 0;
+    for (int i = 0; i < sorteos; ++i) {
+        const QString identificador = aleatorio();
+        if (vistos.contains(identificador))
+            ++repetidos;
+        else
+            vistos.insert(identificador);
+    }
+    EXPECT_LE(repetidos, 8);
 }
 
 TEST_F(BaseDeDatosTest, NewVaultIsThirtyTwoBytesAndReadsBackEmpty)

@@ -114,6 +114,15 @@ TEST(Cifrado, KeyAndCounterBlockComeFromTrimmedPasswordBytes)
         // 31 ASCII bytes then "ñ" (C3 B1): the character is split between key and counter block.
         {"multi-byte character split", QString::fromLatin1(letras.left(31)) + QStringLiteral("ñ"),
          letras.left(31) + "\xC3", "\xB1" + QByteArray(15, '.')},
+        // A character that straddles byte 48: only its bytes before it count.
+        {"ñ across byte 48", QString(47, u'a') + QStringLiteral("ñ"), QByteArray(32, 'a'),
+         QByteArray(15, 'a') + "\xC3"},
+        {"€ across byte 48", QString(46, u'a') + QStringLiteral("€"), QByteArray(32, 'a'),
+         QByteArray(14, 'a') + "\xE2\x82"},
+        {"emoji across byte 48", QString(45, u'a') + QStringLiteral("😀"), QByteArray(32, 'a'),
+         QByteArray(13, 'a') + "\xF0\x9F\x98"},
+        {"ñ across byte 48, more after it", QString(47, u'a') + QStringLiteral("ñxyz"), QByteArray(32, 'a'),
+         QByteArray(15, 'a') + "\xC3"},
         {"lone surrogate as U+FFFD", QString(QChar(0xD800)), "\xEF\xBF\xBD" + QByteArray(29, '.'), QByteArray(16, '.')},
     };
     for (const Caso& caso : casos) {

@@ -4,6 +4,7 @@
 #include "storage/base_de_datos.h"
 #include "storage/combinacion.h"
 #include "storage/escritor_json.h"
+#include "storage/marcas_de_tiempo.h"
 
 #include <QSet>
 
@@ -181,7 +182,7 @@ const Caso casos[] = {
                       entrada("AAAAAA", 2, 30, "Banco nuevo", {version("Banco", 2, "GGGGGG")}, "GGGGGG"));
      },
      {"GGGGGG Bancos@1", "AAAAAA Banco nuevo@30 <Banco@2"},
-     {0, 1, 0}},
+     {0, 1, 0, 0, 0, 1}},
     {"a copy merged with itself",
      [] {
          return copia({{"ZZZZZZ", 5}}, grupo("GGGGGG", 1, 1, "G"), entrada("AAAAAA", 2, 9, "A", {version("a", 2)}));
@@ -191,11 +192,36 @@ const Caso casos[] = {
      },
      {"GGGGGG G@1", "AAAAAA A@9 <a@2"},
      {0, 0, 0}},
-    {"the united history keeps the ten newest",
+    {"the united history keeps every version of both",
      [] { return copia({}, entrada("AAAAAA", 1, 11, "v11", versiones(1, 10))); },
      [] { return copia({}, entrada("AAAAAA", 1, 12, "otra", versiones(1, 10))); },
-     {"AAAAAA otra@12 <v11@11 <v10@10 <v9@9 <v8@8 <v7@7 <v6@6 <v5@5 <v4@4 <v3@3 <v2@2"},
+     {"AAAAAA otra@12 <v11@11 <v10@10 <v9@9 <v8@8 <v7@7 <v6@6 <v5@5 <v4@4 <v3@3 <v2@2 <v1@1"},
      {0, 1, 0}},
+    {"an edit that loses to ten newer versions stays in the history",
+     [] { return copia({}, entrada("AAAAAA", 1, 5, "mío", {version("v1", 1)})); },
+     [] { return copia({}, entrada("AAAAAA", 1, 20, "v20", versiones(10, 19))); },
+     {"AAAAAA v20@20 <v19@19 <v18@18 <v17@17 <v16@16 <v15@15 <v14@14 <v13@13 <v12@12 <v11@11 <v10@10 <mío@5 "
+      "<v1@1"},
+     {0, 1, 0}},
+    {"a deletion removes only the element it names: same identifier, another creation time",
+     [] { return copia({}, entrada("AAAAAA", 10, 10, "Banco"), entrada("BBBBBB", 12, 12, "Correo")); },
+     [] {
+         return copia({{"AAAAAA", 30, 11}, {"BBBBBB", 30, 12}});
+     },
+     {"AAAAAA Banco@10"},
+     {0, 0, 1}},
+    {"a deletion recorded before creation times were kept names the identifier alone",
+     [] { return copia({}, entrada("AAAAAA", 10, 10, "Banco")); },
+     [] {
+         return copia({{"AAAAAA", 30}});
+     },
+     {},
+     {0, 0, 1}},
+    {"a group another copy added or renamed is counted",
+     [] { return copia({}, grupo("GGGGGG", 1, 1, "Bancos")); },
+     [] { return copia({}, grupo("GGGGGG", 1, 5, "Finanzas"), grupo("HHHHHH", 2, 2, "Viajes")); },
+     {"GGGGGG Finanzas@5", "HHHHHH Viajes@2"},
+     {0, 0, 0, 1, 1, 0}},
     {"the same edit on both machines adds no history",
      [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco B", {version("Banco", 1)})); },
      [] { return copia({}, entrada("AAAAAA", 1, 25, "Banco B", {version("Banco", 1)})); },
@@ -259,4 +285,68 @@ TEST(CombinacionTest, TheSummaryNamesWhatCameIn)
 {
     EXPECT_EQ(textoDeResumen({3, 1, 2}), QStringLiteral("3 entradas nuevas, 1 modificada, 2 eliminadas"));
     EXPECT_EQ(textoDeResumen({1, 2, 1}), QStringLiteral("1 entrada nueva, 2 modificadas, 1 eliminada"));
+    EXPECT_EQ(textoDeResumen({0, 0, 0, 1, 0, 2}),
+              QStringLiteral("0 entradas nuevas, 0 modificadas, 0 eliminadas; 1 grupo nuevo, 2 grupos eliminados"));
+}
+
+// Whether the second copy lacks anything of the result, which decides
+// whether a re-read writes the file back: a group, a version, a deletion.
+TEST(CombinacionTest, TellsWhenTheSecondCopyLacksSomething)
+{
+    const struct {
+        const char* nombre;
+        std::function<Copia()> nuestra;
+        std::function<Copia()> suya;
+        bool difiere;
+    } casos[] = {
+        {"the same copy", [] { return copia({}, entrada("AAAAAA", 1, 1, "A")); },
+         [] { return copia({}, entrada("AAAAAA", 1, 1, "A")); }, false},
+        {"the other copy is newer", [] { return copia({}, entrada("AAAAAA", 1, 1, "A")); },
+         [] { return copia({}, entrada("AAAAAA", 1, 5, "B", {version("A", 1)})); }, false},
+        {"a group made here", [] { return copia({}, entrada("AAAAAA", 1, 1, "A"), grupo("GGGGGG", 2, 2, "G")); },
+         [] { return copia({}, entrada("AAAAAA", 1, 1, "A")); }, true},
+        {"a group renamed here", [] { return copia({}, grupo("GGGGGG", 2, 9, "Nuevo")); },
+         [] { return copia({}, grupo("GGGGGG", 2, 2, "G")); }, true},
+        {"a version only here", [] { return copia({}, entrada("AAAAAA", 1, 5, "B", {version("A", 1)})); },
+         [] { return copia({}, entrada("AAAAAA", 1, 5, "B")); }, true},
+        {"a deletion only here",
+         [] {
+             return copia({{"ZZZZZZ", 3, 2}}, entrada("AAAAAA", 1, 1, "A"));
+         },
+         [] { return copia({}, entrada("AAAAAA", 1, 1, "A")); }, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        EXPECT_EQ(combinar(caso.nuestra(), caso.suya()).difiereDeSuyos, caso.difiere);
+    }
+}
+
+// A deleted group that stayed for one of its entries stays once that entry
+// is deleted too: the copy merged with itself changes nothing.
+TEST(CombinacionTest, AGroupKeptForAnEntryStaysWhenTheEntryGoes)
+{
+    const Copia borroElGrupo = copia({{"GGGGGG", 20, 1}}, entrada("AAAAAA", 2, 2, "Banco", {}, "GGGGGG"));
+    const Copia editoLaEntrada = copia(
+        {}, grupo("GGGGGG", 1, 1, "Bancos"),
+        entrada("AAAAAA", 2, 30, "Banco nuevo", {version("Banco", 2, "GGGGGG")}, "GGGGGG"));
+    const Combinacion unida = combinar(borroElGrupo, editoLaEntrada);
+    ASSERT_EQ(describir(unida, {"GGGGGG", "AAAAAA"}),
+              (QStringList{"GGGGGG Bancos@1", "AAAAAA Banco nuevo@30 <Banco@2"}));
+
+    // The entry is deleted as a save here does it.
+    std::vector<Elemento> antes;
+    for (const Elemento& elemento : unida.elementos)
+        antes.push_back(elemento.copia());
+    std::vector<Elemento> despues;
+    despues.push_back(unida.elementos.front().copia());
+    std::vector<Eliminado> eliminados = unida.eliminados;
+    marcarCambios(antes, despues, eliminados, 40);
+    Copia sinLaEntrada;
+    sinLaEntrada.elementos = std::move(despues);
+    sinLaEntrada.eliminados = eliminados;
+
+    const Combinacion consigo = combinar(sinLaEntrada, sinLaEntrada);
+    EXPECT_EQ(json(consigo), json(sinLaEntrada.elementos, sinLaEntrada.eliminados));
+    EXPECT_TRUE(consigo.resumen.vacio());
+    EXPECT_FALSE(consigo.difiereDeSuyos);
 }
