@@ -10,12 +10,14 @@
 set(capas
   "app/storage|storage"
   "app/glyphs|glyphs"
-  "app/state|state,storage,transfer"
+  "app/navegador|navegador,storage"
+  "app/state|state,storage,transfer,navegador"
   "app/transfer|transfer,storage"
   "app/icons|icons,storage,glyphs"
   "app/views/material|views/material,glyphs"
-  "app/views|views,views/material,state,storage,transfer,icons,glyphs"
-  "host/cli|cli,state,storage,transfer")
+  "app/views|views,views/material,state,storage,transfer,icons,glyphs,navegador"
+  "host/cli|cli,state,storage,transfer,navegador"
+  "host/navegador|navegador")
 set(solo_por_el_estado storage/archivos.h storage/clave_maestra.h storage/cifrado.h)
 set(por_el_estado_en app/views host/cli)
 

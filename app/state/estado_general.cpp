@@ -334,6 +334,7 @@ const std::vector<int>& EstadoGeneral::buscar(const QString& consulta)
 
 void EstadoGeneral::anunciarCambio()
 {
+    _indiceDeSitios.invalidar();
     if (_indexarEnSegundoPlano && _baseDeDatosActual.inicializada())
         _indiceDeBusqueda.seguir(_baseDeDatosActual.elementos());
     else

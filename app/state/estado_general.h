@@ -6,6 +6,7 @@
 // subscribe to cambio() and redraw when it fires.
 #pragma once
 
+#include "navegador/indice_de_sitios.h"
 #include "state/en_segundo_plano.h"
 #include "state/indice_en_segundo_plano.h"
 #include "state/resultado.h"
@@ -210,6 +211,18 @@ public:
     // Whether that index is ready, so that a query costs only the matching.
     bool busquedaPreparada() const { return _indiceDeBusqueda.preparado(); }
 
+    // The positions of the open vault's entries that a browser page at that
+    // address is offered (navegador/reglas_de_sitio.h), ascending; none for
+    // a locked vault. Answered from an index by host, built at the first
+    // request after each change.
+    std::vector<int> entradasParaSitio(const QString& direccionDePagina);
+    // A login submitted in the browser: the entry offered to that page with
+    // that user name gets the new password, or else a new entry is saved
+    // with the page's origin as its address and the title given (the host
+    // when it is empty). The same results as guardarEntrada.
+    [[nodiscard]] std::optional<QString> guardarDesdeNavegador(const QString& direccionDePagina, const QString& titulo,
+                                                               const QString& nombreDeUsuario, const QString& clave);
+
     // Locks the open vault: the elements and the master password are
     // overwritten and dropped, the vault is unread again, and the change is
     // announced, so the unlock view shows.
@@ -273,6 +286,7 @@ private:
     Configuracion _configuracion;
     BaseDeDatos _baseDeDatosActual;
     IndiceEnSegundoPlano _indiceDeBusqueda;
+    navegador::IndiceDeSitios _indiceDeSitios;
     bool _indexarEnSegundoPlano = false;
 };
 

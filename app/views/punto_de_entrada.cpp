@@ -4,6 +4,9 @@
 #include "storage/registro.h"
 #include "views/crear_aplicacion.h"
 #include "views/inicial.h"
+#ifdef ARCAVO_CON_NAVEGADOR
+#include "views/puente_del_navegador.h"
+#endif
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,6 +78,10 @@ extern "C" __attribute__((visibility("default"))) int arcavo_app_main(int argc, 
     if (ventana.layout())
         ventana.layout()->activate();
     aplicacion->installEventFilter(new PrimerFotograma(&ventana));
+#ifdef ARCAVO_CON_NAVEGADOR
+    // The browser's extension reaches the open vault through this window.
+    arcavo::PuenteDelNavegador puente(ventana.estadoGeneral(), ventana);
+#endif
     ventana.show();
     return aplicacion->exec();
 }

@@ -51,6 +51,12 @@ const std::vector<Definicion>& definiciones()
          0,
          {},
          {{QLatin1StringView("longitud"), true}, {QLatin1StringView("sin-simbolos"), false}}},
+        {QLatin1StringView("navegador"),
+         1,
+         QLatin1StringView("ACCION"),
+         {{QLatin1StringView("chromium"), false},
+          {QLatin1StringView("firefox"), false},
+          {QLatin1StringView("todos"), false}}},
     };
     return lista;
 }

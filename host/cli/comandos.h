@@ -57,6 +57,7 @@ private:
 };
 
 void crear(Contexto& contexto);
+void navegador(Contexto& contexto);
 void reforzar(Contexto& contexto);
 void cambiarClave(Contexto& contexto);
 void listar(Contexto& contexto);

@@ -43,6 +43,8 @@ void despachar(Contexto& contexto)
         cambiarClave(contexto);
     else if (comando == QLatin1String("generar"))
         generar(contexto);
+    else if (comando == QLatin1String("navegador"))
+        navegador(contexto);
     else
         editar(contexto);
 }

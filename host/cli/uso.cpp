@@ -23,6 +23,7 @@ actual: la misma que abre el programa de escritorio iniciado en ese directorio.
   reforzar       Vuelve a cifrar la base de datos con el cifrado reforzado.
   cambiar-clave  Cambia la contraseña maestra.
   generar        Escribe una contraseña nueva (no necesita base de datos).
+  navegador      Registra o quita el programa que une Arcavo con los navegadores.
 
 Las contraseñas nunca van en los argumentos. En un terminal se piden sin eco;
 si la entrada estándar no es un terminal, la contraseña maestra es su primera
@@ -192,6 +193,16 @@ el generador criptográfico de OpenSSL. No usa ninguna base de datos.
   --sin-simbolos  Solo letras y cifras.
 )";
 
+const char* const navegador = R"(Uso: arcavo-cli navegador registrar|quitar [--chromium] [--firefox] [--todos]
+
+registrar escribe, para el usuario actual, los manifiestos con los que
+Chromium, Google Chrome y Firefox encuentran «arcavo-navegador», el programa
+que une la extensión de Arcavo con Arcavo abierto; solo la extensión de
+Arcavo puede usarlo. quitar los borra. Sin opciones, o con --todos, para
+todos los navegadores; --chromium para Chromium y Google Chrome; --firefox
+para Firefox. Muestra la ruta de cada manifiesto escrito o borrado.
+)";
+
 } // namespace
 
 QString textoDeUso(const QString& comando)
@@ -222,6 +233,8 @@ QString textoDeUso(const QString& comando)
         return QString::fromUtf8(cambiarClave);
     if (comando == QLatin1String("generar"))
         return QString::fromUtf8(generar);
+    if (comando == QLatin1String("navegador"))
+        return QString::fromUtf8(navegador);
     return QString::fromUtf8(general);
 }
 
