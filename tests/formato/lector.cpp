@@ -47,8 +47,9 @@ Lectura leerConElLector(const QString& ruta, const QString& clave)
 bool escribirConElLector(const QString& ruta, const QString& clave, const QByteArray& json)
 {
     QProcess proceso;
-    proceso.start(python(), {QStringLiteral(ARCAVO_LECTOR_INDEPENDIENTE), QStringLiteral("--escribir-original"), ruta,
-                             QStringLiteral("-"), QString::fromUtf8(json)});
+    proceso.start(python(),
+                  {QStringLiteral(ARCAVO_LECTOR_INDEPENDIENTE), QStringLiteral("--escribir-original"), ruta,
+                   QStringLiteral("-"), QString::fromUtf8(json)});
     if (!proceso.waitForStarted())
         return false;
     proceso.write(clave.toUtf8());
