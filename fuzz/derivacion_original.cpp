@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano)
 {
     // Any UTF-16 code units, lone surrogates included.
     QString clave(qsizetype(tamano / 2), Qt::Uninitialized);
-    memcpy(clave.data(), datos, (tamano / 2) * 2);
+    if (tamano >= 2) // an empty input may come without a buffer
+        memcpy(clave.data(), datos, (tamano / 2) * 2);
 
     // The whole UTF-8, encoded without a length limit, then cut.
     const QStringView recortada = sinEspaciosAlrededor(clave);
