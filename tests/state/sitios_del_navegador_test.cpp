@@ -39,7 +39,12 @@ TEST_F(SitiosDelNavegadorTest, OfferedEntriesFollowTheVault)
     ASSERT_EQ(estado.crearBaseDeDatosPrincipal(claveDePrueba), std::nullopt);
     agregarSitio(estado, QStringLiteral("Ejemplo"), QStringLiteral("ana"), QStringLiteral("https://example.com"));
     agregarSitio(estado, QStringLiteral("Otro"), QStringLiteral("bea"), QStringLiteral("https://other.org"));
+#ifdef ARCAVO_CON_PSL
     EXPECT_EQ(ofrecidas(estado, QStringLiteral("https://login.example.com/")), QStringList{QStringLiteral("Ejemplo")});
+#else
+    // Without the Public Suffix List (the Windows build) only the exact origin matches.
+    EXPECT_EQ(ofrecidas(estado, QStringLiteral("https://login.example.com/")), QStringList());
+#endif
 
     // A change after the index was built: the next page sees it.
     agregarSitio(estado, QStringLiteral("Ejemplo 2"), QStringLiteral("carla"), QStringLiteral("example.com"));
