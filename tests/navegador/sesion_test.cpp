@@ -64,7 +64,7 @@ TEST_F(Sesion, PairedBrowserGetsThePageEntriesAndFillsOnlyThose)
     emparejarYAbrir();
     EXPECT_EQ(boveda.codigoMostrado.size(), 7); // "123 456"
 
-    const QJsonObject lista = preguntar({{"op", "entradas"}, {"url", "https://login.example.com/"}, {"pregunta", 7}});
+    const QJsonObject lista = preguntar({{"op", "entradas"}, {"url", "https://example.com/entrar"}, {"pregunta", 7}});
     EXPECT_EQ(lista.value(u"pregunta").toInt(), 7);
     const QJsonArray entradas = lista.value(u"entradas").toArray();
     ASSERT_EQ(entradas.size(), 1);
