@@ -38,54 +38,52 @@ QString destinoLibre(const QString& carpeta, const QString& nombre)
     return destino;
 }
 
+// The copy's header, read alone, when it is a reinforced file.
+std::optional<reforzado::Cabecera> cabeceraDe(const QString& copia)
+{
+    const QByteArray principio = archivos::leerPrincipio(copia,
+                                                         reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
+    if (!reforzado::esReforzado(principio))
+        return std::nullopt;
+    return reforzado::leerCabecera(principio);
+}
+
 // Why a conflict copy is not read by itself, if it is not: one far larger
 // than the vault could be, or one whose header asks for other key
 // parameters (which could ask for gigabytes and minutes, under the vault's
-// lock) is merged only when the user names it.
-std::optional<QString> motivoParaDejarla(const QString& copia, const reforzado::Cabecera& nuestra,
-                                         qint64 tamanoDeLaBoveda)
+// lock) is merged only when the user names it. suya: its header, if read.
+std::optional<QString> motivoParaDejarla(const QString& copia, const std::optional<reforzado::Cabecera>& suya,
+                                         const reforzado::Cabecera& nuestra, qint64 tamanoDeLaBoveda)
 {
     const qint64 maximo = 16 * tamanoDeLaBoveda + 16 * 1024 * 1024;
     if (QFileInfo(copia).size() > maximo)
         return QStringLiteral("es demasiado grande para ser una copia de esta bóveda; no se leyó.");
-    try {
-        const QByteArray principio = archivos::leerPrincipio(
-            copia, reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
-        if (reforzado::esReforzado(principio) && !(reforzado::leerCabecera(principio).parametros == nuestra.parametros))
-            return QStringLiteral("se cifró con otros parámetros de clave y no se combinó sola; combínela con "
-                                  "«Combinar con otra copia…» si es suya.");
-    } catch (const std::exception&) {
-        // The merge reads it and says what is wrong with it.
-    }
+    if (suya && !(suya->parametros == nuestra.parametros))
+        return QStringLiteral("se cifró con otros parámetros de clave y no se combinó sola; combínela con "
+                              "«Combinar con otra copia…» si es suya.");
     return std::nullopt;
 }
 
-// The keys of each copy that the keys in memory do not open (another salt:
-// its password changed elsewhere), derived from clave with the vault's own
-// parameters. Slow: for a worker, which gets copies of the paths, the
-// vault's header and the password.
-std::vector<std::pair<QString, reforzado::Claves>> clavesQueFaltan(const QStringList& copias,
-                                                                   const reforzado::Cabecera& nuestra,
-                                                                   const QString& clave, qint64 tamanoDeLaBoveda)
+// The header of a copy, or none when it cannot be read: the merge reads it
+// again and says what is wrong with it.
+std::optional<reforzado::Cabecera> cabeceraSiSeLee(const QString& copia)
 {
-    std::vector<std::pair<QString, reforzado::Claves>> derivadas;
-    for (const QString& copia : copias) {
-        try {
-            if (motivoParaDejarla(copia, nuestra, tamanoDeLaBoveda))
-                continue;
-            const QByteArray bytes = archivos::leerPrincipio(
-                copia, reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
-            if (!reforzado::esReforzado(bytes))
-                continue;
-            const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
-            if (cabecera.parametros == nuestra.parametros && cabecera.sal == nuestra.sal)
-                continue; // the keys in memory open it
-            derivadas.emplace_back(copia, reforzado::derivar(clave, cabecera));
-        } catch (const std::exception&) {
-            // The merge reads it again and says what is wrong with it.
-        }
+    try {
+        return cabeceraDe(copia);
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
-    return derivadas;
+}
+
+// The keys of a copy that the keys in memory do not open (another salt: its
+// password changed elsewhere), derived from clave as its header asks; none
+// when those keys open it. Slow: for a worker.
+std::optional<reforzado::Claves> clavesQueFaltan(const reforzado::Cabecera& suya, const reforzado::Cabecera& nuestra,
+                                                 const QString& clave)
+{
+    if (suya.parametros == nuestra.parametros && suya.sal == nuestra.sal)
+        return std::nullopt;
+    return reforzado::derivar(clave, suya);
 }
 
 } // namespace
@@ -104,13 +102,9 @@ void EstadoGeneral::combinarCopiaSinEsperar(const QString& ruta, const std::opti
         // object goes.
         const std::shared_ptr<const QString> clave = std::move(compartida);
         std::vector<std::pair<QString, reforzado::Claves>> derivadas;
-        const QByteArray bytes = archivos::leerPrincipio(ruta,
-                                                         reforzado::longitudDeCabecera + reforzado::longitudDeEtiqueta);
-        if (!reforzado::esReforzado(bytes))
-            return derivadas;
-        const reforzado::Cabecera cabecera = reforzado::leerCabecera(bytes);
-        if (!(cabecera.parametros == nuestra.parametros && cabecera.sal == nuestra.sal))
-            derivadas.emplace_back(ruta, reforzado::derivar(*clave, cabecera));
+        if (const std::optional<reforzado::Cabecera> suya = cabeceraDe(ruta))
+            if (std::optional<reforzado::Claves> claves = clavesQueFaltan(*suya, nuestra, *clave))
+                derivadas.emplace_back(ruta, std::move(*claves));
         return derivadas;
     };
     enSegundoPlano<ClavesDeCopias>(
@@ -185,7 +179,19 @@ void EstadoGeneral::combinarCopiasEnConflictoSinEsperar(std::function<void(Copia
     auto derivar = [copias, nuestra = *nuestra, compartida = copiaQueSeBorra(claveMaestra),
                     tamano = QFileInfo(_rutaDeBaseDeDatosPrincipal).size()]() mutable {
         const std::shared_ptr<const QString> clave = std::move(compartida);
-        return clavesQueFaltan(copias, nuestra, *clave, tamano);
+        ClavesDeCopias derivadas;
+        for (const QString& copia : copias) {
+            const std::optional<reforzado::Cabecera> suya = cabeceraSiSeLee(copia);
+            if (!suya || motivoParaDejarla(copia, suya, nuestra, tamano))
+                continue;
+            try {
+                if (std::optional<reforzado::Claves> claves = clavesQueFaltan(*suya, nuestra, *clave))
+                    derivadas.emplace_back(copia, std::move(*claves));
+            } catch (const std::exception&) {
+                // Tried with the keys in memory, which says why it was left alone.
+            }
+        }
+        return derivadas;
     };
     enSegundoPlano<ClavesDeCopias>(this, std::move(derivar),
                                    [this, alTerminar = std::move(alTerminar)](Intento<ClavesDeCopias>& intento) {
@@ -216,7 +222,8 @@ EstadoGeneral::CopiasEnConflicto EstadoGeneral::_combinarCopiasEnConflicto(const
     const qint64 tamanoDeLaBoveda = QFileInfo(_rutaDeBaseDeDatosPrincipal).size();
     for (const QString& copia : copias) {
         const QString nombre = QFileInfo(copia).fileName();
-        if (const std::optional<QString> motivo = motivoParaDejarla(copia, *nuestra, tamanoDeLaBoveda)) {
+        if (const std::optional<QString> motivo = motivoParaDejarla(copia, cabeceraSiSeLee(copia), *nuestra,
+                                                                    tamanoDeLaBoveda)) {
             hecho.avisos << nombre + QStringLiteral(": ") + *motivo;
             continue;
         }
@@ -229,13 +236,7 @@ EstadoGeneral::CopiasEnConflicto EstadoGeneral::_combinarCopiasEnConflicto(const
             hecho.avisos << nombre + QStringLiteral(": ") + resultado.mensaje();
             continue;
         }
-        const ResumenDeCombinacion& suyo = resultado.resumen();
-        hecho.resumen.nuevas += suyo.nuevas;
-        hecho.resumen.modificadas += suyo.modificadas;
-        hecho.resumen.eliminadas += suyo.eliminadas;
-        hecho.resumen.gruposNuevos += suyo.gruposNuevos;
-        hecho.resumen.gruposModificados += suyo.gruposModificados;
-        hecho.resumen.gruposEliminados += suyo.gruposEliminados;
+        hecho.resumen += resultado.resumen();
         ++hecho.combinadas;
         // Kept, never deleted: the user may want it back.
         try {

@@ -28,6 +28,17 @@ struct ResumenDeCombinacion {
             && gruposEliminados == 0;
     }
     bool operator==(const ResumenDeCombinacion&) const = default;
+    // Adds what another merge changed, for a summary of several copies.
+    ResumenDeCombinacion& operator+=(const ResumenDeCombinacion& otro)
+    {
+        nuevas += otro.nuevas;
+        modificadas += otro.modificadas;
+        eliminadas += otro.eliminadas;
+        gruposNuevos += otro.gruposNuevos;
+        gruposModificados += otro.gruposModificados;
+        gruposEliminados += otro.gruposEliminados;
+        return *this;
+    }
 };
 
 struct Combinacion {
