@@ -174,6 +174,8 @@ async function responder(mensaje, remitente) {
       try {
         return { emparejado: true, ...(await preguntar('estado')) };
       } catch (e) {
+        // A locked vault keeps its pairs sealed: no session opens until it is unlocked.
+        if (e.message === 'Bóveda bloqueada') return { emparejado: true, bloqueada: true };
         const sigue = (await chrome.storage.local.get('clavePar')).clavePar;
         return { emparejado: !!sigue, error: e.message, emparejamiento };
       }
@@ -188,7 +190,9 @@ async function responder(mensaje, remitente) {
     case 'buscar':
       return preguntar('buscar', { consulta: String(mensaje.consulta || '') });
     case 'desbloquear':
-      return preguntar('desbloquear');
+      // Without a session (the vault is locked) it goes in the clear: it only
+      // brings Arcavo's window forward.
+      return sesion ? preguntar('desbloquear') : enviarEnClaro({ tipo: 'desbloquear' });
     case 'enviado': {
       if (tab === null || !mensaje.clave) return {};
       const anterior = await enviadoPendiente(tab);

@@ -1,24 +1,34 @@
 #include "navegador/emparejamientos.h"
 
+#include "navegador/cripto.h"
+#include "storage/archivos.h"
 #include "storage/errores.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace arcavo::navegador {
 
-Emparejamientos::Emparejamientos(QString ruta) : _ruta(std::move(ruta))
+namespace {
+
+// The file: this magic, a 12-byte nonce, then the JSON list sealed with
+// AES-256-GCM (the magic as associated data, the tag at the end).
+const QByteArray magia = QByteArrayLiteral("ARCNAV1\n");
+constexpr qsizetype longitudDeNonce = 12;
+
+void borrar(QByteArray& bytes)
 {
-    QFile archivo(_ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return;
-    const QJsonArray lista = QJsonDocument::fromJson(archivo.readAll()).object().value(u"navegadores").toArray();
-    for (const auto& valor : lista) {
+    bytes.fill('\0');
+    bytes.clear();
+}
+
+std::vector<Emparejamiento> leerLista(const QByteArray& json)
+{
+    std::vector<Emparejamiento> lista;
+    const QJsonArray pares = QJsonDocument::fromJson(json).object().value(u"navegadores").toArray();
+    for (const auto& valor : pares) {
         const QJsonObject o = valor.toObject();
         Emparejamiento e;
         e.perfil = o.value(u"perfil").toString();
@@ -27,8 +37,124 @@ Emparejamientos::Emparejamientos(QString ruta) : _ruta(std::move(ruta))
         e.creado = QDateTime::fromString(o.value(u"creado").toString(), Qt::ISODate);
         e.ultimoUso = QDateTime::fromString(o.value(u"ultimoUso").toString(), Qt::ISODate);
         if (!e.perfil.isEmpty() && e.clave.size() == 32)
-            _lista.push_back(e);
+            lista.push_back(e);
     }
+    return lista;
+}
+
+QByteArray escribirLista(const std::vector<Emparejamiento>& lista)
+{
+    QJsonArray pares;
+    for (const auto& e : lista)
+        pares.append(QJsonObject{
+            {QStringLiteral("perfil"), e.perfil},
+            {QStringLiteral("navegador"), e.navegador},
+            {QStringLiteral("clave"), QString::fromLatin1(e.clave.toBase64())},
+            {QStringLiteral("creado"), e.creado.toUTC().toString(Qt::ISODate)},
+            {QStringLiteral("ultimoUso"), e.ultimoUso.toUTC().toString(Qt::ISODate)},
+        });
+    return QJsonDocument(QJsonObject{{QStringLiteral("navegadores"), pares}}).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QByteArray claveDeEmparejamientos(const QByteArray& materialDeLaBoveda)
+{
+    return derivar(materialDeLaBoveda, {}, QByteArrayLiteral("arcavo navegadores"));
+}
+
+Emparejamientos::Emparejamientos(QString ruta) : _ruta(std::move(ruta))
+{
+}
+
+Emparejamientos::~Emparejamientos()
+{
+    cerrar();
+}
+
+Emparejamientos::Apertura Emparejamientos::abrir(const QByteArray& clave)
+{
+    cerrar();
+    _clave = clave;
+    QByteArray bytes;
+    try {
+        bytes = archivos::leer(_ruta);
+    } catch (const ErrorArchivoNoEncontrado&) {
+        return Apertura::ninguno;
+    } catch (const std::exception&) {
+        return Apertura::ilegibles;
+    }
+    QByteArray json;
+    if (!bytes.startsWith(magia) || bytes.size() < magia.size() + longitudDeNonce
+        || !navegador::abrir(_clave, bytes.mid(magia.size(), longitudDeNonce),
+                             bytes.mid(magia.size() + longitudDeNonce), magia, json))
+        return Apertura::ilegibles;
+    _lista = leerLista(json);
+    borrar(json);
+    _leidos = true;
+    return Apertura::abiertos;
+}
+
+void Emparejamientos::cerrar()
+{
+    _leidos = false;
+    borrar(_clave);
+    _olvidarLista();
+}
+
+void Emparejamientos::_olvidarLista()
+{
+    for (auto& e : _lista)
+        borrar(e.clave);
+    _lista.clear();
+}
+
+Emparejamientos::Apertura Emparejamientos::seguirClave(const QByteArray& clave)
+{
+    if (!abiertos() || (!_leidos && _clave != clave))
+        return abrir(clave);
+    if (_clave == clave)
+        return Apertura::abiertos;
+    QByteArray anterior = _clave;
+    _clave = clave;
+    try {
+        _escribir();
+    } catch (...) {
+        _clave = anterior;
+        throw;
+    }
+    borrar(anterior);
+    return Apertura::abiertos;
+}
+
+int Emparejamientos::adoptarArchivoEnClaro(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray json = archivo.readAll();
+    archivo.close();
+    auto adoptados = leerLista(json);
+    borrar(json);
+    const auto anterior = _lista;
+    for (auto& e : adoptados)
+        if (!buscar(e.perfil))
+            _lista.push_back(e);
+    try {
+        _escribir();
+    } catch (...) {
+        _lista = anterior;
+        throw;
+    }
+    // The keys in the clear go: overwritten first, for a file system that
+    // writes in place, then removed.
+    if (archivo.open(QIODevice::ReadWrite)) {
+        archivo.write(QByteArray(archivo.size(), '\0'));
+        archivo.flush();
+        archivo.close();
+    }
+    archivo.remove();
+    return int(adoptados.size());
 }
 
 const Emparejamiento* Emparejamientos::buscar(const QString& perfil) const
@@ -41,6 +167,8 @@ const Emparejamiento* Emparejamientos::buscar(const QString& perfil) const
 
 void Emparejamientos::guardar(const Emparejamiento& emparejamiento)
 {
+    if (!abiertos())
+        throw Error(QStringLiteral("Bóveda bloqueada"));
     const auto anterior = _lista;
     std::erase_if(_lista, [&](const Emparejamiento& e) { return e.perfil == emparejamiento.perfil; });
     _lista.push_back(emparejamiento);
@@ -70,41 +198,30 @@ void Emparejamientos::usado(const QString& perfil, const QDateTime& cuando)
 
 bool Emparejamientos::quitar(const QString& perfil)
 {
-    const auto antes = _lista.size();
+    const auto anterior = _lista;
     std::erase_if(_lista, [&](const Emparejamiento& e) { return e.perfil == perfil; });
-    if (_lista.size() == antes)
+    if (_lista.size() == anterior.size())
         return false;
-    _escribir();
+    try {
+        _escribir();
+    } catch (...) {
+        _lista = anterior;
+        throw;
+    }
     return true;
 }
 
 void Emparejamientos::_escribir() const
 {
-    QJsonArray lista;
-    for (const auto& e : _lista)
-        lista.append(QJsonObject{
-            {QStringLiteral("perfil"), e.perfil},
-            {QStringLiteral("navegador"), e.navegador},
-            {QStringLiteral("clave"), QString::fromLatin1(e.clave.toBase64())},
-            {QStringLiteral("creado"), e.creado.toUTC().toString(Qt::ISODate)},
-            {QStringLiteral("ultimoUso"), e.ultimoUso.toUTC().toString(Qt::ISODate)},
-        });
-    QDir().mkpath(QFileInfo(_ruta).absolutePath());
-    // The keys let a browser read the vault's logins: the owner's only. The
-    // file is made so first; a replacement keeps the permissions it finds.
-    if (!QFile::exists(_ruta)) {
-        QFile nuevo(_ruta);
-        if (!nuevo.open(QIODevice::WriteOnly)
-            || !nuevo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            throw Error(QStringLiteral("No se pudo escribir el archivo: ") + nuevo.errorString());
-    }
-    QSaveFile archivo(_ruta);
-    if (!archivo.open(QIODevice::WriteOnly)
-        || archivo.write(
-               QJsonDocument(QJsonObject{{QStringLiteral("navegadores"), lista}}).toJson(QJsonDocument::Compact))
-            < 0
-        || !archivo.commit())
-        throw Error(QStringLiteral("No se pudo escribir el archivo: ") + archivo.errorString());
+    if (!abiertos())
+        throw Error(QStringLiteral("Bóveda bloqueada"));
+    QByteArray json = escribirLista(_lista);
+    const QByteArray nonce = bytesAleatorios(longitudDeNonce);
+    const QByteArray sellado = sellar(_clave, nonce, json, magia);
+    borrar(json);
+    // Private to the owner, written whole or not at all.
+    archivos::reemplazar(_ruta, magia + nonce + sellado, true);
+    _leidos = true;
 }
 
 } // namespace arcavo::navegador

@@ -85,6 +85,21 @@ void ServidorDelNavegador::_olvidar(QLocalSocket* socket)
     socket->deleteLater();
 }
 
+bool ServidorDelNavegador::desemparejar(const QString& perfil)
+{
+    // Collected first: a disconnection may be signalled at once and erase
+    // its connection from the list.
+    std::vector<QLocalSocket*> suyas;
+    for (const auto& conexion : _conexiones)
+        if (conexion->sesion->perfil() == perfil) {
+            conexion->sesion->cerrar();
+            suyas.push_back(conexion->socket);
+        }
+    for (QLocalSocket* socket : suyas)
+        socket->disconnectFromServer();
+    return _emparejamientos.quitar(perfil);
+}
+
 void ServidorDelNavegador::cerrarSesiones()
 {
     // Taken out first: a disconnection signalled during the loop finds

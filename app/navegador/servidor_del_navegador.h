@@ -33,6 +33,9 @@ public:
     int conexiones() const { return int(_conexiones.size()); }
 
     Emparejamientos& emparejamientos() { return _emparejamientos; }
+    // Removes the profile's pair and ends its sessions at once. Throws
+    // Error when the pairs cannot be written; its sessions end anyway.
+    bool desemparejar(const QString& perfil);
 
 private:
     struct Conexion {

@@ -98,6 +98,16 @@ void SesionDelNavegador::recibir(const QJsonObject& mensaje)
         cerrar();
         return _error(QStringLiteral("Sesión no válida"));
     }
+    if (tipo == QLatin1String("desbloquear")) {
+        // Only brings the window forward, so it needs no session: with the
+        // vault locked the pairs are sealed and no session can open.
+        _boveda.mostrarVentana();
+        return _enviar(
+            QJsonObject{{QStringLiteral("tipo"), QStringLiteral("desbloquear")}, {QStringLiteral("hecho"), true}});
+    }
+    // The pairs are readable only while the vault is open.
+    if ((tipo == QLatin1String("emparejar") || tipo == QLatin1String("sesion")) && !_emparejamientos.abiertos())
+        return _error(QStringLiteral("Bóveda bloqueada"));
     if (tipo == QLatin1String("emparejar"))
         return _emparejar(mensaje);
     if (tipo == QLatin1String("sesion"))

@@ -11,6 +11,10 @@
 //     -> {"tipo":"emparejamiento","estado":"pendiente","clave","codigo"},
 //        then "aprobado" or "rechazado" once the user answered
 //   {"tipo":"sesion","perfil","nonce"} -> {"tipo":"sesion","nonce"}
+//   {"tipo":"desbloquear"} -> {"tipo":"desbloquear","hecho":true}, which
+//     only brings Arcavo's window forward
+// While the vault is locked the pairs are sealed: pairing and a session
+// are answered {"error":"Bóveda bloqueada"}.
 // Sealed, after it: {"tipo":"cifrado","contador","nonce","datos"}, whose
 // datos hold {"op", "pregunta", ...}; the answer echoes "pregunta".
 #pragma once
@@ -37,6 +41,8 @@ public:
     void recibir(const QJsonObject& mensaje);
     // Whether a session with a paired profile is open.
     bool abierta() const { return !_claveDeSesion.isEmpty(); }
+    // The profile of the open session; empty when there is none.
+    const QString& perfil() const { return _perfil; }
     // Ends the session: its key and the credentials of its last search are
     // dropped; the extension must open a new one.
     void cerrar();

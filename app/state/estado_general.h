@@ -216,6 +216,10 @@ public:
     // a locked vault. Answered from an index by host, built at the first
     // request after each change.
     std::vector<int> entradasParaSitio(const QString& direccionDePagina);
+    // The key that seals this machine's browser pairs, from the open vault's
+    // own key material; empty while the vault is locked. It changes with the
+    // vault's key (a new password, the reinforced cipher).
+    QByteArray claveDeEmparejamientos() const;
     // A login submitted in the browser: the entry offered to that page with
     // that user name gets the new password, or else a new entry is saved
     // with the page's origin as its address and the title given (the host

@@ -10,6 +10,10 @@
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
 #include "views/material/theme.h"
+#ifdef ARCAVO_CON_NAVEGADOR
+#include "views/navegadores_conectados.h"
+#include "views/puente_del_navegador.h"
+#endif
 #include "views/opcion_de_menu_contextual.h"
 
 #include <QEventLoop>
@@ -23,7 +27,14 @@ namespace arcavo {
 
 namespace {
 
-enum Opcion { opcionImportar, opcionExportar, opcionCombinar, opcionReforzarCifrado, opcionCambiarClaveMaestra };
+enum Opcion {
+    opcionImportar,
+    opcionExportar,
+    opcionCombinar,
+    opcionReforzarCifrado,
+    opcionCambiarClaveMaestra,
+    opcionNavegadoresConectados
+};
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
@@ -120,6 +131,11 @@ void MenuDeOpciones::abrirMenu()
             {opcionReforzarCifrado, 48, filaDeOpcion(material::Icon::Security, QStringLiteral("Reforzar cifrado…"))});
     filas.append({opcionCambiarClaveMaestra, 48,
                   filaDeOpcion(material::Icon::Key, QStringLiteral("Cambiar contraseña maestra…"))});
+#ifdef ARCAVO_CON_NAVEGADOR
+    if (PuenteDelNavegador::actual())
+        filas.append({opcionNavegadoresConectados, 48,
+                      filaDeOpcion(material::Icon::Link, QStringLiteral("Navegadores conectados…"))});
+#endif
     QPointer<MenuDeOpciones> yo(this);
     // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
@@ -131,6 +147,12 @@ void MenuDeOpciones::abrirMenu()
         case opcionCombinar: yo->combinar(); break;
         case opcionReforzarCifrado: yo->reforzarCifrado(); break;
         case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
+        case opcionNavegadoresConectados:
+#ifdef ARCAVO_CON_NAVEGADOR
+            if (auto* puente = PuenteDelNavegador::actual())
+                mostrarNavegadoresConectados(*puente, yo);
+#endif
+            break;
         }
     })->setAccessibleName(accessibleName());
 }

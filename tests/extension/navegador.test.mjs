@@ -21,8 +21,11 @@ const raiz = fs.mkdtempSync(path.join(os.tmpdir(), 'arcavo-navegador-'));
 const casa = path.join(raiz, 'casa');
 const trabajo = path.join(raiz, 'trabajo');
 const runtime = path.join(raiz, 'runtime');
-for (const d of [casa, trabajo, runtime]) fs.mkdirSync(d, { mode: 0o700 });
-const entorno = { ...process.env, HOME: casa, XDG_RUNTIME_DIR: runtime, ARCAVO_REGISTRO: '0' };
+const configuracion = path.join(raiz, 'configuracion');
+for (const d of [casa, trabajo, runtime, configuracion]) fs.mkdirSync(d, { mode: 0o700 });
+const entorno = {
+  ...process.env, HOME: casa, XDG_RUNTIME_DIR: runtime, XDG_CONFIG_HOME: configuracion, ARCAVO_REGISTRO: '0',
+};
 
 const procesos = [];
 const fallos = [];
@@ -143,6 +146,13 @@ async function principal() {
   const emparejado = await hasta(() => ventanaEmergente.evaluate(
     async () => !!(await chrome.storage.local.get('clavePar')).clavePar));
   comprobar(emparejado, 'pairing approved in Arcavo gives the extension its key');
+  // Arcavo keeps the pair's key on this machine only, sealed, never in the synced data folder.
+  const { clavePar } = await ventanaEmergente.evaluate(() => chrome.storage.local.get('clavePar'));
+  const sellados = fs.readdirSync(path.join(configuracion, 'arcavo')).filter((n) => n.startsWith('navegadores-'));
+  const sellado = sellados.length === 1 ? fs.readFileSync(path.join(configuracion, 'arcavo', sellados[0])) : null;
+  comprobar(sellado && !sellado.includes(Buffer.from(clavePar, 'base64')) && !sellado.includes(clavePar)
+    && !fs.readdirSync(path.join(trabajo, 'datos')).some((n) => n.startsWith('navegadores')),
+  'the pair is kept sealed in the configuration folder, not in the data folder', sellados.join(' '));
 
   const pagina = await navegador.newPage();
   // The mark sits at the right end of the field; its list opens under the
@@ -238,6 +248,14 @@ async function principal() {
   const aviso = await hasta(() => ventanaEmergente.$eval('#mensaje', (e) => e.textContent));
   const desbloquear = await ventanaEmergente.$eval('#desbloquear', (e) => !e.hidden);
   comprobar(aviso === 'Bóveda bloqueada' && desbloquear, 'the popup says the vault is locked and offers to unlock', aviso);
+
+  // Unlocked again, the same pair fills: its key was unsealed with the vault.
+  teclado('type', '--delay', '20', MAESTRA);
+  teclado('key', 'Return');
+  await esperar(1500);
+  await abrir('formulario.html');
+  await elegirDesdeLaMarca(await pagina.$('#clave'));
+  comprobar(await lleno(await pagina.$('#clave'), 'clave-de-ana'), 'after the unlock the same pair fills again');
 }
 
 const reloj = setTimeout(() => {

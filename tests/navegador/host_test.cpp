@@ -144,7 +144,8 @@ TEST_F(Host, RelaysPairingAndSessionToArcavoAndEndsWhenSessionsAreDropped)
     boveda.credenciales = {{QStringLiteral("e1"), QStringLiteral("Ejemplo"), QStringLiteral("ana"),
                             QStringLiteral("secreta"), QStringLiteral("https://example.com")}};
     QTemporaryDir datos;
-    ServidorDelNavegador servidor(boveda, datos.filePath(QStringLiteral("navegadores.json")));
+    ServidorDelNavegador servidor(boveda, datos.filePath(QStringLiteral("navegadores.sellado")));
+    servidor.emparejamientos().abrir(bytesAleatorios(32));
     ASSERT_TRUE(servidor.escuchar(conector()));
 
     ExtensionDePrueba extension;
@@ -182,7 +183,7 @@ TEST_F(Host, AnotherUserCannotOpenTheSocket)
                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
     BovedaEnMemoria boveda;
     QTemporaryDir datos;
-    ServidorDelNavegador servidor(boveda, datos.filePath(QStringLiteral("navegadores.json")));
+    ServidorDelNavegador servidor(boveda, datos.filePath(QStringLiteral("navegadores.sellado")));
     // Under a umask that leaves a new socket open to everyone.
     const mode_t mascara = umask(0);
     const bool escucha = servidor.escuchar(conector());

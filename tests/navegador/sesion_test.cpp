@@ -26,6 +26,8 @@ protected:
             {QStringLiteral("e2"), QStringLiteral("Otro sitio"), QStringLiteral("bea"), QStringLiteral("otra"),
              QStringLiteral("https://other.org")},
         };
+        // The vault is open: its key unseals the pairs.
+        emparejamientos.abrir(claveDeLaBoveda);
     }
     QJsonObject enviar(const QJsonObject& mensaje)
     {
@@ -53,7 +55,8 @@ protected:
 
     QTemporaryDir directorio;
     BovedaEnMemoria boveda;
-    Emparejamientos emparejamientos{directorio.filePath(QStringLiteral("navegadores.json"))};
+    const QByteArray claveDeLaBoveda = bytesAleatorios(32);
+    Emparejamientos emparejamientos{directorio.filePath(QStringLiteral("navegadores.sellado"))};
     std::vector<QJsonObject> recibidos;
     SesionDelNavegador sesion{boveda, emparejamientos, [this](const QJsonObject& m) { recibidos.push_back(m); }};
     ExtensionDePrueba extension;
@@ -81,11 +84,12 @@ TEST_F(Sesion, PairedBrowserGetsThePageEntriesAndFillsOnlyThose)
     EXPECT_EQ(preguntar({{"op", "rellenar"}, {"id", "e2"}, {"url", "https://example.com/"}}).value(u"clave").toString(),
               QStringLiteral("otra"));
 
-    // The pair outlives the connection: it is in the file.
-    EXPECT_NE(Emparejamientos(directorio.filePath(QStringLiteral("navegadores.json"))).buscar(extension.perfil),
-              nullptr);
+    // The pair outlives the connection: it is in the file, sealed.
+    Emparejamientos leidos(directorio.filePath(QStringLiteral("navegadores.sellado")));
+    ASSERT_EQ(leidos.abrir(claveDeLaBoveda), Emparejamientos::Apertura::abiertos);
+    EXPECT_NE(leidos.buscar(extension.perfil), nullptr);
 #ifndef Q_OS_WIN
-    EXPECT_EQ(QFile(directorio.filePath(QStringLiteral("navegadores.json"))).permissions()
+    EXPECT_EQ(QFile(directorio.filePath(QStringLiteral("navegadores.sellado"))).permissions()
                   & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 #endif
@@ -169,6 +173,21 @@ TEST_F(Sesion, LockedVaultAnswersVaultLockedAndUnlockShowsTheWindow)
     EXPECT_TRUE(preguntar({{"op", "estado"}}).value(u"bloqueada").toBool());
     preguntar({{"op", "desbloquear"}});
     EXPECT_EQ(boveda.ventanasMostradas, 1);
+}
+
+TEST_F(Sesion, WhileThePairsAreSealedNothingOpensButTheWindowComesForward)
+{
+    emparejarYAbrir();
+    sesion.cerrar();
+    emparejamientos.cerrar(); // the vault was locked
+    EXPECT_EQ(enviar(extension.sesion()).value(u"error").toString(), QStringLiteral("Bóveda bloqueada"));
+    EXPECT_EQ(enviar(extension.emparejar()).value(u"error").toString(), QStringLiteral("Bóveda bloqueada"));
+    EXPECT_FALSE(sesion.abierta());
+    EXPECT_TRUE(enviar({{"tipo", "desbloquear"}}).value(u"hecho").toBool());
+    EXPECT_EQ(boveda.ventanasMostradas, 1);
+    // Unlocked again, the same pair opens a session.
+    emparejamientos.abrir(claveDeLaBoveda);
+    EXPECT_EQ(enviar(extension.sesion()).value(u"tipo").toString(), QStringLiteral("sesion"));
 }
 
 TEST_F(Sesion, SubmittedLoginIsOfferedAsNewOrUpdateAndSaved)
