@@ -11,6 +11,7 @@ set(capas
   "app/storage|storage"
   "app/glyphs|glyphs"
   "app/navegador|navegador,storage"
+  "app/codigos|codigos,storage"
   "app/state|state,storage,transfer,navegador"
   "app/transfer|transfer,storage"
   "app/icons|icons,storage,glyphs"
