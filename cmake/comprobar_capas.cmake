@@ -12,6 +12,7 @@ set(capas
   "app/glyphs|glyphs"
   "app/navegador|navegador,storage"
   "app/codigos|codigos,storage"
+  "app/salud|salud,storage"
   "app/state|state,storage,transfer,navegador"
   "app/transfer|transfer,storage"
   "app/icons|icons,storage,glyphs"
