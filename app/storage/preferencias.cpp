@@ -67,8 +67,8 @@ LecturaDePreferencias leer()
         if (nombre != claveDeBloqueo && nombre != claveDelPortapapeles && nombre != claveDeIconos)
             continue;
         if (!numero) {
-            qCDebug(registroArcavo).noquote() << "[40817262] Preferencias dañadas: valor no numérico en "
-                    + QString::fromLatin1(nombre);
+            qCDebug(registroArcavo).noquote()
+                << "[40817262] Preferencias dañadas: valor no numérico en " + QString::fromLatin1(nombre);
             return danada;
         }
         if (nombre == claveDeBloqueo) {
@@ -77,8 +77,7 @@ LecturaDePreferencias leer()
             else
                 fueraDeLimites = true;
         } else if (nombre == claveDelPortapapeles) {
-            if (dentro(valor, Preferencias::minimoSegundosDelPortapapeles,
-                       Preferencias::maximoSegundosDelPortapapeles))
+            if (dentro(valor, Preferencias::minimoSegundosDelPortapapeles, Preferencias::maximoSegundosDelPortapapeles))
                 leidas.segundosDelPortapapeles = valor;
             else
                 fueraDeLimites = true;
@@ -102,8 +101,8 @@ void escribir(const Preferencias& preferencias)
                    Preferencias::maximoSegundosDelPortapapeles))
         throw Error(QStringLiteral("[40817263] Preferencias fuera de sus límites"));
     const QByteArray texto = claveDeBloqueo + '=' + QByteArray::number(preferencias.minutosDeBloqueo) + '\n'
-        + claveDelPortapapeles + '=' + QByteArray::number(preferencias.segundosDelPortapapeles) + '\n'
-        + claveDeIconos + '=' + (preferencias.iconosDeSitios ? '1' : '0') + '\n';
+        + claveDelPortapapeles + '=' + QByteArray::number(preferencias.segundosDelPortapapeles) + '\n' + claveDeIconos
+        + '=' + (preferencias.iconosDeSitios ? '1' : '0') + '\n';
     archivos::reemplazar(ruta(), texto, true);
 }
 

@@ -49,10 +49,10 @@ LecturaDePreferencias leer();
 // user; the file is then as it was.
 void escribir(const Preferencias& preferencias);
 
-inline const QString avisoIlegible =
-    QStringLiteral("No se pudieron leer las preferencias guardadas; se usan las predeterminadas.");
-inline const QString avisoFueraDeLimites =
-    QStringLiteral("Algunas preferencias guardadas no eran válidas; se usan las predeterminadas en su lugar.");
+inline const QString avisoIlegible = QStringLiteral(
+    "No se pudieron leer las preferencias guardadas; se usan las predeterminadas.");
+inline const QString avisoFueraDeLimites = QStringLiteral(
+    "Algunas preferencias guardadas no eran válidas; se usan las predeterminadas en su lugar.");
 
 } // namespace preferencias
 

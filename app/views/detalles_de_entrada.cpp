@@ -169,6 +169,7 @@ void DetallesDeEntrada::reconstruir()
         columna->addStretch(1);
         _desplazamiento->setWidget(_contenido);
         _contenido->show();
+        emit reconstruida();
     });
     auto* e = const_cast<Entrada*>(entrada());
     if (!e)

@@ -6,6 +6,7 @@
 #include "views/clave_de_copia.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
+#include "views/hoja_de_preferencias.h"
 #include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
@@ -23,7 +24,14 @@ namespace arcavo {
 
 namespace {
 
-enum Opcion { opcionImportar, opcionExportar, opcionCombinar, opcionReforzarCifrado, opcionCambiarClaveMaestra };
+enum Opcion {
+    opcionImportar,
+    opcionExportar,
+    opcionCombinar,
+    opcionReforzarCifrado,
+    opcionCambiarClaveMaestra,
+    opcionPreferencias
+};
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
@@ -120,6 +128,7 @@ void MenuDeOpciones::abrirMenu()
             {opcionReforzarCifrado, 48, filaDeOpcion(material::Icon::Security, QStringLiteral("Reforzar cifrado…"))});
     filas.append({opcionCambiarClaveMaestra, 48,
                   filaDeOpcion(material::Icon::Key, QStringLiteral("Cambiar contraseña maestra…"))});
+    filas.append({opcionPreferencias, 48, filaDeOpcion(material::Icon::Settings, QStringLiteral("Preferencias"))});
     QPointer<MenuDeOpciones> yo(this);
     // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
@@ -131,6 +140,7 @@ void MenuDeOpciones::abrirMenu()
         case opcionCombinar: yo->combinar(); break;
         case opcionReforzarCifrado: yo->reforzarCifrado(); break;
         case opcionCambiarClaveMaestra: yo->cambiarClaveMaestra(); break;
+        case opcionPreferencias: HojaDePreferencias::abrir(yo); break;
         }
     })->setAccessibleName(accessibleName());
 }
