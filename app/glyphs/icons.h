@@ -31,6 +31,7 @@ enum class Icon : char16_t {
     OpenInNew = 0xe89e,
     Search = 0xe8b6,
     Security = 0xe32a,
+    Settings = 0xe8b8,
     Visibility = 0xe8f4,
     VisibilityOff = 0xe8f5,
 };

@@ -5,6 +5,10 @@
 
 namespace arcavo {
 
+namespace {
+bool iconosActivos = true;
+} // namespace
+
 std::unique_ptr<IconoDeEntrada> obtenerIconoDesdeURL(const QString& directorio, const QString& direccion)
 {
     return IconoDeEntrada::conTarea(directorio, _asegurarURI(direccion));
@@ -12,15 +16,25 @@ std::unique_ptr<IconoDeEntrada> obtenerIconoDesdeURL(const QString& directorio, 
 
 IconoDeEntrada& icono(Entrada& entrada)
 {
-    if (entrada.url.isEmpty()) {
-        // Its look never changes, so one object serves every entry without an address.
-        static IconoDeEntrada* const llave = new IconoDeEntrada;
+    // Its look never changes, so one object serves every entry without an
+    // address, and every entry while site icons are off.
+    static IconoDeEntrada* const llave = new IconoDeEntrada;
+    if (entrada.url.isEmpty() || !iconosActivos)
         return *llave;
-    }
     if (!entrada.iconoEnCache)
         entrada.iconoEnCache = obtenerIconoDesdeURL(entrada.rutaDeDirectorioDeIconos(), entrada.url);
     // Only this function fills iconoEnCache, always with an IconoDeEntrada.
     return static_cast<IconoDeEntrada&>(*entrada.iconoEnCache);
+}
+
+void ponerIconosDeSitios(bool activos)
+{
+    iconosActivos = activos;
+}
+
+bool iconosDeSitios()
+{
+    return iconosActivos;
 }
 
 } // namespace arcavo

@@ -21,4 +21,11 @@ std::unique_ptr<IconoDeEntrada> obtenerIconoDesdeURL(const QString& directorio, 
 // back by every later call, so each entry object runs its task once.
 IconoDeEntrada& icono(Entrada& entrada);
 
+// Whether entries show their sites' icons (on unless the user turned them
+// off). While off, icono gives the key view for every entry and starts no
+// task; views already made stay in their entries for when they are back on.
+// UI thread only.
+void ponerIconosDeSitios(bool activos);
+bool iconosDeSitios();
+
 } // namespace arcavo

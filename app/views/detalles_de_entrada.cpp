@@ -8,6 +8,7 @@
 #include "views/material/icon_label.h"
 #include "views/material/theme.h"
 #include "views/opcion_de_menu_contextual.h"
+#include "views/preferencias_en_uso.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -98,6 +99,8 @@ DetallesDeEntrada::DetallesDeEntrada(EstadoGeneral& estado, QWidget* padre) : QW
     _desplazamiento->viewport()->setAutoFillBackground(false);
     disposicion->addWidget(_desplazamiento);
     connect(&_estado, &EstadoGeneral::cambio, this, &DetallesDeEntrada::reconstruir);
+    // Site icons turned on or off change the title's icon.
+    connect(&PreferenciasEnUso::instancia(), &PreferenciasEnUso::cambiadas, this, &DetallesDeEntrada::reconstruir);
     reconstruir();
 }
 
@@ -169,6 +172,7 @@ void DetallesDeEntrada::reconstruir()
         columna->addStretch(1);
         _desplazamiento->setWidget(_contenido);
         _contenido->show();
+        emit reconstruida();
     });
     auto* e = const_cast<Entrada*>(entrada());
     if (!e)

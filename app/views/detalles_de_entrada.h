@@ -48,6 +48,8 @@ public:
 signals:
     // "Editar" was pressed.
     void editar(const QString& identificador);
+    // Its controls were made anew (another entry, the eye pressed).
+    void reconstruida();
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;

@@ -104,8 +104,9 @@ FormularioDeClaveMaestra::FormularioDeClaveMaestra(EstadoGeneral& estado, Operac
     politica.setRetainSizeWhenHidden(true);
     _indicador->setSizePolicy(politica);
     _indicador->hide();
-    botones->addWidget(_indicador);
+    // Beside the buttons it belongs to, where the eye is when it starts.
     botones->addStretch(1);
+    botones->addWidget(_indicador);
     _cancelar = new material::FilledButton(QStringLiteral("Cancelar"), material::FilledButton::Variant::Light, this);
     _confirmar = new material::FilledButton(reforzar ? QStringLiteral("Reforzar") : QStringLiteral("Cambiar"),
                                             material::FilledButton::Variant::Filled, this);

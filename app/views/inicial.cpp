@@ -1,9 +1,13 @@
 #include "views/inicial.h"
 
 #include "state/estado_general.h"
+#include "views/estilos.h"
 #include "views/material/accessibility.h"
+#include "views/material/snackbar.h"
 #include "views/material/theme.h"
+#include "views/material/tool_tips.h"
 #include "views/pagina_inicial.h"
+#include "views/preferencias_en_uso.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,6 +29,7 @@ void prepararAplicacion()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     material::applyTheme(*qApp);
     material::installAccessibility();
+    material::keepToolTipsInsideWindows();
     // Qt's own texts (file dialogs, a text field's context menu, standard
     // buttons) in Spanish: Qt's translation, compiled in.
     auto* traduccion = new QTranslator(qApp);
@@ -44,8 +49,18 @@ Inicial::Inicial(QWidget* padre) : QWidget(padre)
     setAutoFillBackground(true);
     auto* disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
+    // This machine's preferences, before any view follows them. A file that
+    // cannot be used gives the defaults and says so, over whichever view
+    // shows first; it never stops the start.
+    const std::optional<QString> avisoDePreferencias = PreferenciasEnUso::instancia().cargar();
     _pagina = new PaginaInicial(estadoGeneral(), this);
     disposicion->addWidget(_pagina);
+    if (avisoDePreferencias) {
+        auto* avisos = new material::SnackbarHost(this);
+        material::Snackbar* aviso = avisos->showSnackbar(*avisoDePreferencias, estilos::rojoAcento,
+                                                         std::chrono::seconds(10));
+        connect(aviso, &QObject::destroyed, avisos, &QObject::deleteLater);
+    }
 }
 
 Inicial::~Inicial()

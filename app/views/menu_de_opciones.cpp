@@ -6,6 +6,7 @@
 #include "views/clave_de_copia.h"
 #include "views/estilos.h"
 #include "views/formulario_de_clave_maestra.h"
+#include "views/hoja_de_preferencias.h"
 #include "views/material/dialog.h"
 #include "views/material/popup_menu.h"
 #include "views/material/snackbar.h"
@@ -33,7 +34,8 @@ enum Opcion {
     opcionCombinar,
     opcionReforzarCifrado,
     opcionCambiarClaveMaestra,
-    opcionNavegadoresConectados
+    opcionNavegadoresConectados,
+    opcionPreferencias
 };
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
@@ -136,6 +138,7 @@ void MenuDeOpciones::abrirMenu()
         filas.append({opcionNavegadoresConectados, 48,
                       filaDeOpcion(material::Icon::Link, QStringLiteral("Navegadores conectados…"))});
 #endif
+    filas.append({opcionPreferencias, 48, filaDeOpcion(material::Icon::Settings, QStringLiteral("Preferencias"))});
     QPointer<MenuDeOpciones> yo(this);
     // A screen reader names the menu after its button.
     material::PopupMenu::open(capa, ancla, filas, std::chrono::milliseconds(100), [yo](std::optional<int> opcion) {
@@ -153,6 +156,7 @@ void MenuDeOpciones::abrirMenu()
                 mostrarNavegadoresConectados(*puente, yo);
 #endif
             break;
+        case opcionPreferencias: HojaDePreferencias::abrir(yo); break;
         }
     })->setAccessibleName(accessibleName());
 }

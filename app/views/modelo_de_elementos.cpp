@@ -8,6 +8,7 @@
 #include "views/acciones_de_entrada.h"
 #include "views/estilos.h"
 #include "views/material/theme.h"
+#include "views/preferencias_en_uso.h"
 
 #include <QHash>
 #include <QPainter>
@@ -72,6 +73,11 @@ ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre) : QA
         _identificadoresDeLaBoveda.push_back(elemento.identificador());
     _posiciones.resize(elementos.size());
     std::iota(_posiciones.begin(), _posiciones.end(), 0);
+    // Site icons turned on or off: every row's icon is another now.
+    connect(&PreferenciasEnUso::instancia(), &PreferenciasEnUso::cambiadas, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+    });
 }
 
 int ModeloDeElementos::rowCount(const QModelIndex& padre) const

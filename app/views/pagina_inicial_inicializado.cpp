@@ -18,6 +18,7 @@
 #include "views/pagina_inicial_con_elementos.h"
 #include "views/pagina_inicial_sin_elementos.h"
 #include "views/portapapeles_secreto.h"
+#include "views/preferencias_en_uso.h"
 #include "views/seguimiento_de_la_boveda.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ namespace arcavo {
 
 namespace {
 constexpr int margenDelBoton = 16;
-std::chrono::milliseconds esperaDeBloqueo = PaginaInicialInicializado::esperaDeBloqueoNormal;
+std::optional<std::chrono::milliseconds> esperaDeBloqueoDePrueba;
 std::chrono::milliseconds prorrogaPorCambios = PaginaInicialInicializado::prorrogaPorCambiosNormal;
 
 bool esEntradaDelUsuario(QEvent::Type tipo)
@@ -97,6 +98,7 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
     _detalles = new DetallesDeEntrada(_estado, _paneles);
     disposicionDePaneles->addWidget(_divisor);
     disposicionDePaneles->addWidget(_detalles, 3);
+    connect(_detalles, &DetallesDeEntrada::reconstruida, this, &PaginaInicialInicializado::encadenarTabulacion);
     disposicion->addWidget(_paneles, 1);
     connect(_detalles, &DetallesDeEntrada::editar, this,
             [this](const QString& identificador) { editarEntrada(identificador); });
@@ -127,8 +129,14 @@ PaginaInicialInicializado::PaginaInicialInicializado(EstadoGeneral& estado, QWid
 
     _inactividad->setSingleShot(true);
     connect(_inactividad, &QTimer::timeout, this, &PaginaInicialInicializado::sinActividad);
-    _inactividad->start(esperaDeBloqueo);
+    _inactividad->start(esperaDeBloqueo());
     qApp->installEventFilter(this);
+    // A new wait counts from now, as if the user had just touched the window
+    // (a sheet with changes keeps its extra time).
+    connect(&PreferenciasEnUso::instancia(), &PreferenciasEnUso::cambiadas, this, [this] {
+        if (_inactividad->isActive() && !_enProrroga)
+            _inactividad->start(esperaDeBloqueo());
+    });
 
     connect(&_estado, &EstadoGeneral::cambio, this, &PaginaInicialInicializado::construir);
     construir();
@@ -229,6 +237,21 @@ material::ModalBottomSheet* PaginaInicialInicializado::abrirDialogo(const Entrad
 bool PaginaInicialInicializado::dosPaneles() const
 {
     return width() >= anchoDeDosPaneles && qobject_cast<PaginaInicialConElementos*>(_cuerpo) != nullptr;
+}
+
+void PaginaInicialInicializado::encadenarTabulacion()
+{
+    // The details' controls are made after the list, so they would come
+    // last in the window's chain, after the add button.
+    auto* lista = qobject_cast<PaginaInicialConElementos*>(_cuerpo.data());
+    if (!lista)
+        return;
+    QWidget* anterior = lista->lista();
+    for (QWidget* control : _detalles->findChildren<QWidget*>())
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isEnabled()) {
+            QWidget::setTabOrder(anterior, control);
+            anterior = control;
+        }
 }
 
 void PaginaInicialInicializado::actualizarPaneles()
@@ -410,7 +433,7 @@ bool PaginaInicialInicializado::eventFilter(QObject* observado, QEvent* evento)
 {
     if (esEntradaDelUsuario(evento->type()) && _inactividad->isActive()) {
         _enProrroga = false;
-        _inactividad->start(esperaDeBloqueo);
+        _inactividad->start(esperaDeBloqueo());
     }
     // Ctrl+L anywhere in the window, over an open sheet too: seen here before
     // a text field can take the key for itself.
@@ -493,10 +516,16 @@ void PaginaInicialInicializado::showEvent(QShowEvent* evento)
     }
 }
 
-void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
+std::chrono::milliseconds PaginaInicialInicializado::esperaDeBloqueo()
+{
+    return esperaDeBloqueoDePrueba.value_or(
+        std::chrono::minutes(PreferenciasEnUso::instancia().actuales().minutosDeBloqueo));
+}
+
+void PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::optional<std::chrono::milliseconds> espera,
                                                              std::chrono::milliseconds prorroga)
 {
-    esperaDeBloqueo = espera;
+    esperaDeBloqueoDePrueba = espera;
     prorrogaPorCambios = prorroga;
 }
 

@@ -3,7 +3,8 @@
 // below them while it is owed, the entry list or the empty view, and the
 // floating add button. It opens the entry form in a modal bottom sheet, for a
 // new entry or to edit one, and it locks the vault (Ctrl+L, the lock button,
-// five minutes without input; ten more for a sheet with changes).
+// the preferences' minutes without input, five unless changed; ten more for
+// a sheet with changes).
 #pragma once
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -37,7 +39,6 @@ class PaginaInicialInicializado : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds esperaDeBloqueoNormal{5 * 60 * 1000};
     // How much longer, past that, an open sheet with changes holds the lock
     // off; then the changes are dropped.
     static constexpr std::chrono::milliseconds prorrogaPorCambiosNormal{10 * 60 * 1000};
@@ -91,8 +92,12 @@ public:
     // What follows the vault file and its conflict copies while this view shows.
     SeguimientoDeLaBoveda* seguimiento() const { return _seguimiento; }
 
-    // Test seam: shorter waits before the idle lock.
-    static void ponerEsperaDeBloqueoDePrueba(std::chrono::milliseconds espera,
+    // How long the vault waits without input before it locks, now.
+    static std::chrono::milliseconds esperaDeBloqueo();
+
+    // Test seam: shorter waits before the idle lock; nothing gives the
+    // preferences' wait back.
+    static void ponerEsperaDeBloqueoDePrueba(std::optional<std::chrono::milliseconds> espera,
                                              std::chrono::milliseconds prorroga = prorrogaPorCambiosNormal);
 
 signals:
@@ -110,6 +115,8 @@ private:
     void construir();
     void colocarBoton();
     void actualizarPaneles();
+    // Tab goes from the list to the details' controls, in the order they show.
+    void encadenarTabulacion();
     void filtrar();
     // The form of the open entry sheet, if any.
     EntradaFormulario* formularioAbierto() const;

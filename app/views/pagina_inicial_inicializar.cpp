@@ -18,7 +18,7 @@ namespace arcavo {
 PaginaInicialInicializar::PaginaInicialInicializar(EstadoGeneral& estado, QWidget* padre)
     : QWidget(padre), _estado(estado)
 {
-    auto* centrado = new ColumnaCentrada(500, 8, true, this);
+    auto* centrado = new ColumnaCentrada(500, 20, true, this);
     QVBoxLayout* columna = centrado->columna();
     columna->setSpacing(16);
     columna->addWidget(estilos::encabezadoArcavo());

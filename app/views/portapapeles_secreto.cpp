@@ -1,5 +1,7 @@
 #include "views/portapapeles_secreto.h"
 
+#include "views/preferencias_en_uso.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -9,7 +11,13 @@ namespace arcavo {
 
 namespace {
 
-std::chrono::milliseconds espera = PortapapelesSecreto::esperaNormal;
+std::optional<std::chrono::milliseconds> esperaDePrueba;
+
+std::chrono::milliseconds espera()
+{
+    return esperaDePrueba.value_or(
+        std::chrono::seconds(PreferenciasEnUso::instancia().actuales().segundosDelPortapapeles));
+}
 
 const QString pistaKde = QStringLiteral("x-kde-passwordManagerHint");
 
@@ -57,7 +65,7 @@ void PortapapelesSecreto::copiar(const QString& texto)
     QMimeData* datos = datosSecretos(texto);
     QApplication::clipboard()->setMimeData(datos);
     _nuestros = QApplication::clipboard()->mimeData() == datos ? datos : nullptr;
-    _espera->start(espera);
+    _espera->start(espera());
 }
 
 bool PortapapelesSecreto::contieneNuestraCopia() const
@@ -79,9 +87,9 @@ void PortapapelesSecreto::olvidar()
     _espera->stop();
 }
 
-void PortapapelesSecreto::ponerEsperaDePrueba(std::chrono::milliseconds nueva)
+void PortapapelesSecreto::ponerEsperaDePrueba(std::optional<std::chrono::milliseconds> nueva)
 {
-    espera = nueva;
+    esperaDePrueba = nueva;
 }
 
 } // namespace arcavo

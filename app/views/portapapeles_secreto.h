@@ -1,12 +1,14 @@
 // The clipboard for secrets: copied texts carry the hints that keep them out
-// of clipboard history and clipboard managers, and are cleared thirty seconds
-// later, at lock and at exit, but only while the clipboard still holds them.
+// of clipboard history and clipboard managers, and are cleared after the
+// seconds the preferences give (thirty unless changed), at lock and at exit,
+// but only while the clipboard still holds them.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class QMimeData;
 class QTimer;
@@ -17,8 +19,6 @@ class PortapapelesSecreto : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds esperaNormal{30000};
-
     // The one instance, made on first use and kept until the application ends.
     static PortapapelesSecreto& instancia();
 
@@ -29,8 +29,9 @@ public:
     // True while the clipboard holds our last copy.
     bool contieneNuestraCopia() const;
 
-    // Test seam: a shorter wait before clearing.
-    static void ponerEsperaDePrueba(std::chrono::milliseconds espera);
+    // Test seam: a shorter wait before clearing; nothing gives the
+    // preferences' wait back.
+    static void ponerEsperaDePrueba(std::optional<std::chrono::milliseconds> espera);
 
     // The data that copiar hands to the clipboard, hints included.
     static QMimeData* datosSecretos(const QString& texto);

@@ -35,6 +35,7 @@ ROLES_DE_CONTROL = {
     "list item",
     "popup menu",
     "menu item",
+    "spin button",
 }
 
 CLAVE = "clave maestra de prueba"
@@ -283,6 +284,7 @@ def menu_de_opciones(app):
             ("Reforzar cifrado…", "menu item"),
             ("Cambiar contraseña maestra…", "menu item"),
             ("Combinar con otra copia…", "menu item"),
+            ("Preferencias", "menu item"),
         ],
     )
     elegido = buscar(menu, "Cambiar contraseña maestra…", "menu item")
@@ -302,6 +304,70 @@ def menu_de_opciones(app):
     )
     pulsar(hoja, "Cancelar")
     esperar("la hoja cerrada", lambda: buscar(app, "Cambiar contraseña maestra", "dialog") is None)
+
+
+def elegir_en_menu(app, opcion):
+    pulsar(app, "Más opciones")
+    menu = esperar("el menú", lambda: next(o for o in recorrer(app) if o.getRoleName() == "popup menu"))
+    elegido = esperar(f"la opción {opcion!r}", lambda: buscar(menu, opcion, "menu item"))
+    accion = elegido.queryAction()
+    accion.doAction([accion.getName(i) for i in range(accion.nActions)].index("Press"))
+
+
+def hoja_de_preferencias(app):
+    elegir_en_menu(app, "Preferencias")
+    hoja = dialogo(app, "Preferencias")
+    comprobar_vista(
+        "hoja de preferencias",
+        hoja,
+        [
+            ("Bloquear tras estos minutos sin actividad", "spin button"),
+            ("Borrar del portapapeles lo copiado tras estos segundos", "spin button"),
+            ("Mostrar los iconos de los sitios", "check box"),
+            ("Cancelar", "push button"),
+            ("Guardar", "push button"),
+        ],
+    )
+    minutos = buscar(hoja, "Bloquear tras estos minutos sin actividad", "spin button")
+    comprobar(
+        minutos is not None and minutos.queryValue().currentValue == 5,
+        "los minutos de bloqueo no se leen como 5 por el bus",
+    )
+    pulsar(hoja, "Cancelar")
+    esperar("la hoja cerrada", lambda: buscar(app, "Preferencias", "dialog") is None)
+
+
+def panel_de_detalles(app, proceso):
+    """In a wide window the chosen entry shows beside the list, each of its
+    controls named; chosen through the bus, as a screen reader does."""
+    ventanas = subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--pid", str(proceso.pid)], capture_output=True, text=True
+    ).stdout.split()
+    if not comprobar(ventanas, "la ventana no está en el servidor X"):
+        return
+    subprocess.run(["xdotool", "windowsize", ventanas[0], "1000", "740"], check=True)
+    fila = esperar("la fila de la entrada", lambda: buscar(app, "Correo, ana", "list item"))
+    esperar("el panel de detalles", lambda: buscar(app, "Detalles de la entrada"))
+    accion = fila.queryAction()
+    nombres = [accion.getName(i) for i in range(accion.nActions)]
+    elegida = next((n for n in ("Toggle", "Press", "SetFocus") if n in nombres), None)
+    if not comprobar(elegida is not None, f"la fila no ofrece una acción para elegirla: {nombres}"):
+        return
+    accion.doAction(nombres.index(elegida))
+    panel = esperar(
+        "los detalles de la entrada",
+        lambda: (lambda p: p if buscar(p, "Editar", "push button") else None)(buscar(app, "Detalles de la entrada")),
+    )
+    comprobar_vista(
+        "panel de detalles",
+        panel,
+        [
+            ("Editar", "push button"),
+            ("Copiar nombre de usuario", "push button"),
+            ("Mostrar contraseña", "push button"),
+            ("Copiar contraseña", "push button"),
+        ],
+    )
 
 
 def bloqueo_y_desbloqueo(app):
@@ -333,6 +399,8 @@ def main():
         nueva_entrada(app)
         vista_de_inicio(app, ["Correo, ana"])
         menu_de_opciones(app)
+        hoja_de_preferencias(app)
+        panel_de_detalles(app, proceso)
         cuantos_antes = len(anuncios)
         bloqueo_y_desbloqueo(app)
         vista_de_inicio(app, ["Correo, ana"], aviso_de_cifrado=True)

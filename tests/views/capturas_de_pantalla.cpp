@@ -7,11 +7,13 @@
 #include "state/estado_general.h"
 #include "storage/base_de_datos.h"
 #include "storage/derivacion.h"
+#include "storage/preferencias.h"
 #include "views/aviso_de_cifrado.h"
 #include "views/clave_de_copia.h"
 #include "views/detalles_de_entrada.h"
 #include "views/entrada_formulario.h"
 #include "views/formulario_de_clave_maestra.h"
+#include "views/hoja_de_preferencias.h"
 #include "views/inicial.h"
 #include "views/material/checkbox.h"
 #include "views/material/circular_progress_indicator.h"
@@ -343,7 +345,7 @@ void usoDiario()
     hoja = vista<PaginaInicialInicializado>(*ventana)->abrirDialogo();
     escribir(qobject_cast<EntradaFormulario*>(hoja->content())->llaveDelTitulo(), QStringLiteral("A medias"));
     exigir(esperarQue("the lock", [&] { return vista<PaginaInicialInicializar>(*ventana) != nullptr; }));
-    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
+    PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::nullopt);
     capturar(*ventana, "23_bloqueada_cambios_descartados");
 }
 
@@ -504,6 +506,35 @@ void detalles()
     capturar(*ventana, "41_estrecha_hoja_detalles");
 }
 
+// The preferences sheet in both window sizes, and a damaged preferences
+// file told over the unlock view; the preferences in the scene's folder.
+void hojaDePreferencias()
+{
+    Escena escena;
+    const QByteArray anterior = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QDir::current().absoluteFilePath(QStringLiteral("configuracion")).toUtf8());
+    {
+        auto ventana = abierta(bovedaDeEjemplo);
+        auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+        HojaDePreferencias::abrir(inicio->menuDeOpciones());
+        exigir(esperarHojaAbierta(*ventana) != nullptr);
+        capturar(*ventana, "42_hoja_preferencias");
+        ventana->resize(1200, 900);
+        capturar(*ventana, "43_ancha_hoja_preferencias");
+    }
+    escribirArchivo(preferencias::ruta(), QByteArray("bloqueo-en-minutos\x01\x02"));
+    prepararBoveda(QStringLiteral("clave maestra"), bovedaDeEjemplo);
+    {
+        Inicial ventana;
+        mostrarVentana(ventana);
+        capturar(ventana, "44_preferencias_ilegibles");
+    }
+    if (anterior.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", anterior);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -531,6 +562,7 @@ int main(int argc, char** argv)
     cifrado();
     combinacion();
     detalles();
+    hojaDePreferencias();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

@@ -25,12 +25,14 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -449,6 +451,62 @@ TEST_F(DetallesTest, TheAddButtonStaysClearOfTheListsScrollbar)
     esperarQue("the add button placed",
                [&] { return inicio->botonAgregar()->geometry().right() < barra->mapTo(inicio, QPoint(0, 0)).x(); });
     EXPECT_LT(inicio->botonAgregar()->geometry().right(), barra->mapTo(inicio, QPoint(0, 0)).x());
+}
+
+TEST_F(DetallesTest, TabGoesFromTheListToTheDetailsControlsTopToBottom)
+{
+    abrir(completa, {1200, 900});
+    ASSERT_TRUE(inicio->dosPaneles());
+    clic(0);
+    lista->lista()->setFocus(Qt::TabFocusReason);
+    // From the list, Tab walks the chosen entry's controls as they show,
+    // top to bottom and left to right, every one named; then leaves them.
+    QStringList recorridos;
+    QPoint anterior(-1, -1);
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco || !inicio->detalles()->isAncestorOf(foco))
+            break;
+        const QPoint donde = foco->mapTo(inicio->detalles(), QPoint(0, 0));
+        const bool enOrden = donde.y() > anterior.y() + 8
+            || (std::abs(donde.y() - anterior.y()) <= 8 && donde.x() > anterior.x());
+        EXPECT_TRUE(enOrden) << foco->accessibleName().toStdString() << " out of order";
+        anterior = donde;
+        auto* boton = qobject_cast<QAbstractButton*>(foco);
+        recorridos << (boton ? nombre(boton) : foco->accessibleName());
+    }
+    EXPECT_EQ(recorridos.size(), botones(inicio->detalles()).size()) << recorridos.join(u", ").toStdString();
+    EXPECT_FALSE(recorridos.contains(QString()));
+    EXPECT_TRUE(recorridos.contains(QStringLiteral("Copiar contraseña")));
+}
+
+TEST_F(DetallesTest, TooltipsStayInsideTheWindow)
+{
+    for (const QSize tamano : {QSize(500, 720), QSize(1200, 900)}) {
+        SCOPED_TRACE(tamano.width());
+        abrir(completa, tamano);
+        // The add button sits by the window's right edge; its tooltip is
+        // wider than the room it leaves.
+        QWidget* boton = inicio->botonAgregar();
+        const QPoint punto = boton->rect().center();
+        QHelpEvent evento(QEvent::ToolTip, punto, boton->mapToGlobal(punto));
+        QApplication::sendEvent(boton, &evento);
+        QWidget* etiqueta = nullptr;
+        esperarQue("the tooltip shown", [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    etiqueta = w;
+            return etiqueta != nullptr;
+        });
+        ASSERT_NE(etiqueta, nullptr);
+        const QRect ventanaEnPantalla(ventana->mapToGlobal(QPoint(0, 0)), ventana->size());
+        EXPECT_TRUE(ventanaEnPantalla.contains(etiqueta->frameGeometry()))
+            << etiqueta->frameGeometry().x() << "," << etiqueta->frameGeometry().y() << " "
+            << etiqueta->frameGeometry().width() << "x" << etiqueta->frameGeometry().height();
+        QToolTip::hideText();
+        ventana.reset();
+    }
 }
 
 TEST_F(DetallesTest, ScrollbarsAreThinAndHaveNoArrowButtons)

@@ -144,6 +144,12 @@ TEST_F(ClaveMaestraTest, ReinforcingRewritesTheVaultThatThenOpensWithItsPassword
         enviar(f, claveDePrueba, caso.nueva, caso.nueva);
         EXPECT_TRUE(f->trabajando());
         EXPECT_TRUE(f->indicador()->isVisible());
+        // Beside the buttons that started it, on their line.
+        const QRect indicador(f->indicador()->mapTo(f, QPoint(0, 0)), f->indicador()->size());
+        const QRect cancelar(f->botonCancelar()->mapTo(f, QPoint(0, 0)), f->botonCancelar()->size());
+        EXPECT_LE(cancelar.left() - indicador.right(), 40);
+        EXPECT_GE(cancelar.left(), indicador.right());
+        EXPECT_NEAR(indicador.center().y(), cancelar.center().y(), 4);
         // The work cannot be called back: Esc leaves the sheet open.
         QTest::keyClick(f->campoDeClaveActual()->editor(), Qt::Key_Escape);
         EXPECT_FALSE(hoja()->isClosing());

@@ -68,7 +68,7 @@ protected:
 
     void TearDown() override
     {
-        PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
+        PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::nullopt);
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     }
 
@@ -98,13 +98,13 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     EXPECT_EQ(abierto->highlighted(), -1);
     EXPECT_EQ(textosDelMenu(abierto),
               (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Reforzar cifrado…",
-                           "Cambiar contraseña maestra…"}));
+                           "Cambiar contraseña maestra…", "Preferencias"}));
     // Every row carries an icon, as the row menu's do, each its own.
     QSet<material::Icon> iconos;
     for (int i = 0; abierto->row(i); ++i)
         if (auto* icono = abierto->row(i)->findChild<material::IconLabel*>())
             iconos.insert(icono->icon());
-    EXPECT_EQ(iconos.size(), 5);
+    EXPECT_EQ(iconos.size(), 6);
     elegir(abierto, QStringLiteral("Importar…"));
     EXPECT_EQ(preguntas, 1);
     // Cancelling the file dialog does nothing.
@@ -118,7 +118,8 @@ TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
     EXPECT_EQ(textosDelMenu(abierto),
-              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…"}));
+              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…",
+                           "Preferencias"}));
 }
 
 TEST_F(MenuDeOpcionesTest, ImportFillsTheListAndTellsHowMany)

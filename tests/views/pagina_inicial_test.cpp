@@ -56,6 +56,24 @@ TEST_F(PaginaInicialTest, FirstViewFollowsTheConfigurationFile)
     }
 }
 
+TEST_F(PaginaInicialTest, FirstUseAndUnlockHaveOneSideMargin)
+{
+    // Where each start-up view's first field starts, in the default window.
+    const auto margenDe = [](const std::optional<QByteArray>& configuracion) {
+        DirectorioTemporal propio;
+        if (configuracion)
+            escribirArchivo(rutaDeDatos(QStringLiteral("arcavo.arccf")), *configuracion);
+        Inicial ventana;
+        mostrarVentana(ventana);
+        auto* campo = ventana.paginaInicial()->vistaActual()->findChild<material::OutlinedTextField*>();
+        return campo ? campo->mapTo(&ventana, QPoint(0, 0)).x() : -1;
+    };
+    const int primerUso = margenDe(std::nullopt);
+    const int desbloqueo = margenDe(QByteArray(R"({"basesDeDatos":[{"ruta":"/no/existe/principal.arcbd"}]})"));
+    EXPECT_EQ(primerUso, 20);
+    EXPECT_EQ(desbloqueo, primerUso);
+}
+
 TEST_F(PaginaInicialTest, ErrorViewShowsTheStartUpMessageAndWinsOverFirstUse)
 {
     escribirArchivo(rutaDeDatos(QStringLiteral("arcavo.arccf")), "[1,2");

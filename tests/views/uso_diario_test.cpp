@@ -63,8 +63,8 @@ public:
 
     void TearDown() override
     {
-        PortapapelesSecreto::ponerEsperaDePrueba(PortapapelesSecreto::esperaNormal);
-        PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(PaginaInicialInicializado::esperaDeBloqueoNormal);
+        PortapapelesSecreto::ponerEsperaDePrueba(std::nullopt);
+        PaginaInicialInicializado::ponerEsperaDeBloqueoDePrueba(std::nullopt);
     }
 
     QLineEdit* busqueda() const { return inicio->barraDeBusqueda()->lineEdit(); }
@@ -320,9 +320,8 @@ TEST_F(UsoDiarioTest, LockingDropsTheVaultAndClearsOurCopy)
         std::function<void(UsoDiarioTest&)> bloquear;
     };
     const Caso casos[] = {
-        {"Ctrl+L", PaginaInicialInicializado::esperaDeBloqueoNormal,
-         [](UsoDiarioTest& t) { t.tecla(Qt::Key_L, Qt::ControlModifier); }},
-        {"lock button", PaginaInicialInicializado::esperaDeBloqueoNormal,
+        {"Ctrl+L", std::chrono::minutes(5), [](UsoDiarioTest& t) { t.tecla(Qt::Key_L, Qt::ControlModifier); }},
+        {"lock button", std::chrono::minutes(5),
          [](UsoDiarioTest& t) { QTest::mouseClick(t.inicio->botonBloquear(), Qt::LeftButton); }},
         {"five minutes without input", 800ms, [](UsoDiarioTest&) {}},
     };
