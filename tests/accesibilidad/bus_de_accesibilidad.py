@@ -283,6 +283,7 @@ def menu_de_opciones(app):
             ("Exportar…", "menu item"),
             ("Reforzar cifrado…", "menu item"),
             ("Cambiar contraseña maestra…", "menu item"),
+            ("Navegadores conectados…", "menu item"),
             ("Combinar con otra copia…", "menu item"),
             ("Preferencias", "menu item"),
         ],
