@@ -84,7 +84,7 @@ comprobar "la clave de desinstalación nombra el desinstalador silencioso" \
 # own working folder must make the data folder %APPDATA%\Arcavo\datos.
 (cd "$trabajo" && wine start "$(winepath -w "$menu")")
 esperar 60 test -f "$datos/datos/arcavo.arccf" || fallar "Arcavo no hizo su carpeta de datos en %APPDATA%\\Arcavo\\datos"
-ventana=$(esperar 60 xdotool search --onlyvisible --name '^Arcavo$' > "$trabajo/ventana" && head -1 "$trabajo/ventana") || true
+ventana=$(esperar 60 xdotool search --onlyvisible --name '^Arcavo$' > "$trabajo/ventana" 2>/dev/null && head -1 "$trabajo/ventana") || true
 comprobar "la entrada del menú abre la ventana de Arcavo" [ -n "$ventana" ]
 comprobar "nada de datos junto al programa" [ ! -e "$programas/datos" ]
 wineserver -k
@@ -92,12 +92,12 @@ wineserver -w
 
 # A vault in the data folder, made by the installed arcavo-cli.exe.
 maestra="clave maestra del instalador"
-(cd "$datos" && printf '%s\n%s\n' "$maestra" "$maestra" | wine "$programas/arcavo-cli.exe" crear > /dev/null) \
+(cd "$datos" 2>/dev/null && printf '%s\n%s\n' "$maestra" "$maestra" | wine "$programas/arcavo-cli.exe" crear > /dev/null) \
   || fallar "arcavo-cli.exe crear en la carpeta de datos"
 comprobar "la bóveda está en %APPDATA%\\Arcavo\\datos" [ -s "$datos/datos/principal.arcbd" ]
-boveda_antes=$(sha256sum < "$datos/datos/principal.arcbd")
+boveda_antes=$(sha256sum < "$datos/datos/principal.arcbd" 2>/dev/null || true)
 # arcavo.exe started from its own folder keeps datos there; that stays too.
-mkdir "$programas/datos"
+mkdir -p "$programas/datos"
 echo "bóveda de prueba" > "$programas/datos/principal.arcbd"
 
 # The silent uninstaller copies itself away and returns at once; the
@@ -116,7 +116,7 @@ fi
 comprobar "la bóveda de la carpeta de datos sigue, intacta" \
   [ "$(sha256sum < "$datos/datos/principal.arcbd" 2>/dev/null)" = "$boveda_antes" ]
 comprobar "la configuración sigue" [ -f "$datos/datos/arcavo.arccf" ]
-comprobar "la bóveda junto al programa sigue" grep -q "bóveda de prueba" "$programas/datos/principal.arcbd"
+comprobar "la bóveda junto al programa sigue" grep -qs "bóveda de prueba" "$programas/datos/principal.arcbd"
 
 if [ "$fallos" -ne 0 ]; then
   echo "instalador: $fallos fallos" >&2
