@@ -29,6 +29,7 @@ ManifestDPIAware true
 Name "Arcavo"
 OutFile "${SALIDA}"
 RequestExecutionLevel user
+BrandingText "Arcavo ${VERSION}"
 InstallDir "$LOCALAPPDATA\Programs\Arcavo"
 ; Where an earlier install went, if the user chose another folder then.
 InstallDirRegKey HKCU "${CLAVE_DESINSTALAR}" "InstallLocation"
