@@ -41,13 +41,39 @@ terminar() {
 }
 trap terminar EXIT
 
+# The one version is the root project's.
+version=$(sed -n 's/^project(Arcavo VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+comprobar "el zip se llama Arcavo-$version-portable.zip" [ "$(basename "$zip")" = "Arcavo-$version-portable.zip" ]
+comprobar "el instalador se llama Arcavo-$version-instalador.exe" \
+  [ "$(basename "$instalador")" = "Arcavo-$version-instalador.exe" ]
+
 # The zip: one folder Arcavo-<version> holding the bundle, file by file.
-version=$(basename "$zip" | sed -n 's/^Arcavo-\([0-9.]*\)-portable\.zip$/\1/p')
-comprobar "el nombre del zip lleva la versión" [ -n "$version" ]
 mkdir "$trabajo/zip"
 unzip -q "$zip" -d "$trabajo/zip"
 comprobar "el zip tiene una sola carpeta, Arcavo-$version" [ "$(ls -A "$trabajo/zip")" = "Arcavo-$version" ]
 comprobar "el zip guarda los archivos del bundle, iguales" diff -r "$bundle" "$trabajo/zip/Arcavo-$version"
+
+# A text of a file's version resource: the value after its key, in UTF-16.
+version_de_recurso() { # archivo clave
+  /usr/bin/python3 - "$1" "$2" <<'PYTHON'
+import sys
+datos = open(sys.argv[1], 'rb').read()
+clave = (sys.argv[2] + '\0').encode('utf-16le')
+inicio = datos.find(clave)
+if inicio < 0:
+    sys.exit('sin ' + sys.argv[2])
+inicio += len(clave)
+while datos[inicio:inicio + 2] == b'\0\0':  # the padding to 32 bits
+    inicio += 2
+fin = inicio
+while datos[fin:fin + 2] != b'\0\0':
+    fin += 2
+print(datos[inicio:fin].decode('utf-16le'))
+PYTHON
+}
+# The one version: in the installer's resources and the program's.
+comprobar "el instalador lleva la versión $version" [ "$(version_de_recurso "$instalador" ProductVersion)" = "$version" ]
+comprobar "arcavo.exe lleva la versión $version" [ "$(version_de_recurso "$bundle/arcavo.exe" ProductVersion)" = "$version+1" ]
 
 # An X server first: Wine's desktop process keeps the display it found.
 exec 3> "$trabajo/pantalla"
