@@ -74,6 +74,8 @@ PYTHON
 # The one version: in the installer's resources and the program's.
 comprobar "el instalador lleva la versión $version" [ "$(version_de_recurso "$instalador" ProductVersion)" = "$version" ]
 comprobar "arcavo.exe lleva la versión $version" [ "$(version_de_recurso "$bundle/arcavo.exe" ProductVersion)" = "$version+1" ]
+comprobar "arcavo-cli.exe lleva la versión $version" \
+  [ "$(version_de_recurso "$bundle/arcavo-cli.exe" ProductVersion)" = "$version" ]
 
 # An X server first: Wine's desktop process keeps the display it found.
 exec 3> "$trabajo/pantalla"
