@@ -11,6 +11,7 @@
 #include "storage/json_de_boveda.h"
 #include "storage/marcas_de_tiempo.h"
 #include "storage/memoria_de_reforzadas.h"
+#include "storage/papelera.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
 
@@ -429,6 +430,7 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
         if (marcar && _claves) {
             const qint64 ahora = milisegundosDesde1970();
             marcarCambios(releida ? releidos : _elementos, trabajo, eliminados, ahora);
+            vaciarCaducadasDePapelera(trabajo, eliminados, ahora);
             olvidarEliminacionesAntiguas(eliminados, std::min(ahora, masReciente));
         }
         _escribir(trabajo, eliminados, sellador);
@@ -492,7 +494,9 @@ std::vector<Elemento>::const_iterator buscarEntrada(const std::vector<Elemento>&
 bool BaseDeDatos::_guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
     Bloqueo bloqueo(_ruta);
-    if (archivos::cambiado(_ruta, _huella))
+    // What has been in the trash too long goes with this save, which takes
+    // the whole list then.
+    if (archivos::cambiado(_ruta, _huella) || (_claves && hayCaducadasEnPapelera(_elementos, milisegundosDesde1970())))
         return false;
     const size_t posicion = size_t(buscarEntrada(_elementos, entrada.identificador) - _elementos.begin());
     const bool nueva = posicion == _elementos.size();

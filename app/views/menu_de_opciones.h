@@ -4,7 +4,7 @@
 // while the open vault is not reinforced, and "Cambiar contraseña
 // maestra…", each opening its sheet; "Combinar con otra copia…", which
 // merges a copy of the vault the user picks, asking for that copy's password
-// when the vault's does not open it.
+// when the vault's does not open it; "Papelera", which opens the trash.
 #pragma once
 
 #include "transfer/exportacion.h"
