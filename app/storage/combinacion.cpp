@@ -366,11 +366,15 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
     Combinacion combinacion;
     combinacion.elementos.reserve(decisiones.size());
     // Counts what an element of the result is to the copy's own: new, changed.
+    // An entry the other copy moved to the trash is gone from the list, as
+    // a deleted one is; one it took out again is changed.
     const auto contar = [](ResumenDeCombinacion& resumen, const Elemento* propio, const Elemento& elemento) {
         const bool esEntrada = elemento.tipo() == ElementoInicialTipo::entrada;
         if (!propio)
             ++(esEntrada ? resumen.nuevas : resumen.gruposNuevos);
-        else if (!propio->mismoContenido(elemento) || propio->papelera != elemento.papelera)
+        else if (propio->papelera == 0 && elemento.papelera != 0)
+            ++resumen.eliminadas;
+        else if (!propio->mismoContenido(elemento) || (propio->papelera != 0) != (elemento.papelera != 0))
             ++(esEntrada ? resumen.modificadas : resumen.gruposModificados);
     };
     // A deleted group that stays for an entry of it is no longer deleted:

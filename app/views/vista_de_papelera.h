@@ -5,7 +5,10 @@
 // merge or another program's change shows at once.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
