@@ -23,7 +23,7 @@ namespace {
 QString fechaDeEliminacion(qint64 papelera)
 {
     return QStringLiteral("Eliminada el ")
-        + QDateTime::fromMSecsSinceEpoch(papelera).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        + QDateTime::fromMSecsSinceEpoch(papelera).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace

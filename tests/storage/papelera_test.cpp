@@ -120,8 +120,9 @@ TEST(PapeleraTest, ThirtyDaysInTheTrashAndTheNextSaveDeletesForGood)
         ASSERT_EQ(eliminados.size(), size_t(vaciadas));
         // Recorded as of its going in: an edit made elsewhere after that
         // still wins at a merge.
-        if (vaciadas > 0)
+        if (vaciadas > 0) {
             EXPECT_EQ(eliminados[0], (Eliminado{QStringLiteral("AAAAAA"), entro, 1}));
+        }
     }
 }
 

@@ -354,7 +354,7 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
              QTest::keyClick(paginaDeInicio(*ventana)->menuDeOpciones(), Qt::Key_Space);
          },
          "Más opciones",
-         {"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…"}},
+         {"Importar…", "Exportar…", "Combinar con otra copia…", "Papelera", "Cambiar contraseña maestra…"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

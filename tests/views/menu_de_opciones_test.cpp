@@ -111,14 +111,16 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     EXPECT_EQ(aviso(), nullptr);
 }
 
+// A reinforced vault has nothing to reinforce, and has a trash.
 TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
 {
     abrir(elementoDeEntrada("AAAAAA", "Uno"), true);
     QTest::mouseClick(menu, Qt::LeftButton);
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
-    EXPECT_EQ(textosDelMenu(abierto),
-              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…"}));
+    EXPECT_EQ(
+        textosDelMenu(abierto),
+        (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Papelera", "Cambiar contraseña maestra…"}));
 }
 
 TEST_F(MenuDeOpcionesTest, ImportFillsTheListAndTellsHowMany)

@@ -11,6 +11,7 @@
 #include "views/material/filled_button.h"
 #include "views/material/modal_bottom_sheet.h"
 #include "views/material/popup_menu.h"
+#include "views/material/snackbar.h"
 #include "views/material/text_button.h"
 #include "views/menu_de_opciones.h"
 #include "views/modelo_de_elementos.h"
