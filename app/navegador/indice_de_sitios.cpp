@@ -2,6 +2,7 @@
 
 #include "navegador/reglas_de_sitio.h"
 #include "storage/elemento.h"
+#include "storage/papelera.h"
 
 #include <algorithm>
 
@@ -12,7 +13,8 @@ void IndiceDeSitios::construir(const std::vector<Elemento>& elementos)
     invalidar();
     for (int i = 0; i < int(elementos.size()); ++i) {
         const Elemento& elemento = elementos[std::size_t(i)];
-        if (!elemento.entrada)
+        // Entries in the trash are offered to no page.
+        if (!elemento.entrada || enPapelera(elemento))
             continue;
         Origen origen = Origen::deEntrada(elemento.entrada->url);
         if (!origen.valido())

@@ -2,6 +2,7 @@
 
 #include "storage/borrado.h"
 #include "storage/elemento.h"
+#include "storage/papelera.h"
 
 #include <QMultiHash>
 #include <QRegularExpression>
@@ -135,8 +136,13 @@ TextosBuscables TextosBuscables::de(const std::vector<Elemento>& elementos)
 {
     TextosBuscables textos;
     textos.campos.reserve(elementos.size() * camposPorElemento);
+    textos.enPapelera.reserve(elementos.size());
     for (const Elemento& elemento : elementos) {
-        if (elemento.entrada) {
+        const bool oculto = arcavo::enPapelera(elemento);
+        textos.enPapelera.push_back(oculto);
+        if (oculto) {
+            textos.campos.resize(textos.campos.size() + camposPorElemento);
+        } else if (elemento.entrada) {
             const Entrada& e = *elemento.entrada;
             textos.campos.insert(textos.campos.end(),
                                  {e.titulo, e.nombreDeUsuario, e.url, e.correoElectronico, e.notas});
@@ -264,6 +270,7 @@ void IndiceDeBusqueda::invalidar()
     for (QString& campo : _textos.campos)
         borrar(campo);
     _textos.campos.clear();
+    _textos.enPapelera.clear();
     _inicios.clear();
     _construido = false;
     _hayResultado = false;
@@ -323,6 +330,9 @@ const std::vector<int>& IndiceDeBusqueda::filtrar(const QString& consulta)
         _recientes.clear();
         _resultado.resize(size_t(elementos()));
         std::iota(_resultado.begin(), _resultado.end(), 0);
+        const std::vector<bool>& enPapelera = _textos.enPapelera;
+        if (std::find(enPapelera.begin(), enPapelera.end(), true) != enPapelera.end())
+            std::erase_if(_resultado, [&](int i) { return enPapelera[size_t(i)]; });
     } else if (reciente != _recientes.end()) {
         _resultado = reciente->second;
     } else if (estrecha) {

@@ -32,6 +32,9 @@ bool coincide(const Elemento& elemento, const QStringList& palabras);
 struct TextosBuscables {
     static constexpr int camposPorElemento = 5;
     std::vector<QString> campos;
+    // Whether each element is in the trash: it has empty fields, so no word
+    // finds it, and the query without words leaves it out too.
+    std::vector<bool> enPapelera;
 
     static TextosBuscables de(const std::vector<Elemento>& elementos);
     int elementos() const { return int(campos.size()) / camposPorElemento; }

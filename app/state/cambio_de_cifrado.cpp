@@ -45,6 +45,7 @@ std::optional<QString> EstadoGeneral::_terminarDesbloqueo(const QString& clave,
         return QStringLiteral("[84579436] No se pudo descifrar");
     }
     _avisoDeCifradoOriginal = !_baseDeDatosActual.reforzada();
+    _vaciarPapeleraCaducada();
     // The start page now shows the home view.
     anunciarCambio();
     return std::nullopt;

@@ -272,40 +272,6 @@ Resultado<int> EstadoGeneral::exportar(const QString& ruta, FormatoDeExportacion
     return Resultado<int>::exito(int(entradas.size()));
 }
 
-namespace {
-
-bool esLaEntrada(const Elemento& elemento, const QString& identificador)
-{
-    return elemento.tipo() == ElementoInicialTipo::entrada && elemento.entrada
-        && elemento.entrada->identificador == identificador;
-}
-
-} // namespace
-
-std::optional<QString> EstadoGeneral::eliminarEntrada(const QString& identificador)
-{
-    return _cambiarBoveda("eliminando entrada", [&](std::vector<Elemento>& elementos) {
-        const auto posicion = std::find_if(elementos.begin(), elementos.end(),
-                                           [&](const Elemento& e) { return esLaEntrada(e, identificador); });
-        if (posicion == elementos.end())
-            return false;
-        elementos.erase(posicion);
-        return true;
-    });
-}
-
-std::optional<QString> EstadoGeneral::restaurarEntrada(const Entrada& entrada, std::size_t posicion)
-{
-    return _cambiarBoveda("restaurando entrada", [&](std::vector<Elemento>& elementos) {
-        if (std::any_of(elementos.begin(), elementos.end(),
-                        [&](const Elemento& e) { return esLaEntrada(e, entrada.identificador); }))
-            return false;
-        const std::size_t donde = std::min(posicion, elementos.size());
-        elementos.insert(elementos.begin() + std::ptrdiff_t(donde), Elemento::deEntrada(entrada.copia()));
-        return true;
-    });
-}
-
 void EstadoGeneral::bloquear()
 {
     if (!_baseDeDatosActual.inicializada())

@@ -111,14 +111,26 @@ public:
     // "[5732045872] Ocurrió un error". Never throws.
     [[nodiscard]] std::optional<QString> guardarEntrada(const Entrada& entrada);
 
-    // Removes the entry with that identifier and rewrites the vault; the same
-    // results as guardarEntrada. An identifier no entry has changes nothing.
+    // Deletes the entry with that identifier and rewrites the vault: a
+    // reinforced vault moves it to the trash (storage/papelera.h), the
+    // original format removes it. The same results as guardarEntrada. An
+    // identifier no entry has changes nothing.
     [[nodiscard]] std::optional<QString> eliminarEntrada(const QString& identificador);
 
-    // Puts a removed entry back at its old position (at the end when the list
-    // has become shorter) and rewrites the vault; an entry whose identifier is
-    // back already is left alone. The same results as guardarEntrada.
+    // Undoes eliminarEntrada: takes the entry out of the trash, or puts a
+    // removed entry back at its old position (at the end when the list has
+    // become shorter); an entry whose identifier is in the list and not in
+    // the trash is left alone. The same results as guardarEntrada.
     [[nodiscard]] std::optional<QString> restaurarEntrada(const Entrada& entrada, std::size_t posicion);
+
+    // The trash (state/papelera.cpp), each with the results of guardarEntrada:
+    // takes the entry out of the trash, back in its group, or at the top
+    // level when that group is gone;
+    [[nodiscard]] std::optional<QString> restaurarDePapelera(const QString& identificador);
+    // removes the entry for good, in the trash or not;
+    [[nodiscard]] std::optional<QString> eliminarDefinitivamente(const QString& identificador);
+    // removes every entry in the trash for good.
+    [[nodiscard]] std::optional<QString> vaciarPapelera();
 
     // Adds the entries of another program's export to the open vault in one
     // save and announces the change; the summary counts what was added. The
@@ -278,6 +290,9 @@ private:
     // failure is logged under accion and returned as the text the user sees.
     std::optional<QString> _cambiarBoveda(const char* accion,
                                           const std::function<bool(std::vector<Elemento>&)>& cambio);
+    // At unlock: what has been in the trash too long goes now, through a
+    // save; a failure is logged and left to the next save.
+    void _vaciarPapeleraCaducada();
 
     std::optional<QString> _mensajeDeError;
     bool _primerUso = false;

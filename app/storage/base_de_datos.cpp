@@ -11,6 +11,7 @@
 #include "storage/json_de_boveda.h"
 #include "storage/marcas_de_tiempo.h"
 #include "storage/memoria_de_reforzadas.h"
+#include "storage/papelera.h"
 #include "storage/registro.h"
 #include "storage/texto.h"
 
@@ -429,6 +430,7 @@ bool BaseDeDatos::_aplicarCambio(const QString& rutaDeDirectorioDeIconos, const 
         if (marcar && _claves) {
             const qint64 ahora = milisegundosDesde1970();
             marcarCambios(releida ? releidos : _elementos, trabajo, eliminados, ahora);
+            vaciarCaducadasDePapelera(trabajo, eliminados, ahora);
             olvidarEliminacionesAntiguas(eliminados, std::min(ahora, masReciente));
         }
         _escribir(trabajo, eliminados, sellador);
@@ -492,7 +494,9 @@ std::vector<Elemento>::const_iterator buscarEntrada(const std::vector<Elemento>&
 bool BaseDeDatos::_guardarEntradaSinCopia(const QString& rutaDeDirectorioDeIconos, const Entrada& entrada)
 {
     Bloqueo bloqueo(_ruta);
-    if (archivos::cambiado(_ruta, _huella))
+    // What has been in the trash too long goes with this save, which takes
+    // the whole list then.
+    if (archivos::cambiado(_ruta, _huella) || (_claves && hayCaducadasEnPapelera(_elementos, milisegundosDesde1970())))
         return false;
     const size_t posicion = size_t(buscarEntrada(_elementos, entrada.identificador) - _elementos.begin());
     const bool nueva = posicion == _elementos.size();
@@ -561,55 +565,6 @@ void BaseDeDatos::cerrar()
     borrar(_otrosMiembros);
     _eliminados.clear();
     _inicializada = false;
-}
-
-namespace {
-
-bool identificadorEnUso(const std::vector<Elemento>& elementos, const QString& identificador)
-{
-    return std::any_of(elementos.begin(), elementos.end(), [&](const Elemento& elemento) {
-        if (elemento.entrada && elemento.entrada->identificador == identificador)
-            return true;
-        return elemento.grupoDeEntradas && elemento.grupoDeEntradas->identificador == identificador;
-    });
-}
-
-} // namespace
-
-QSet<QString> BaseDeDatos::identificadoresEnUso(const std::vector<Elemento>& elementos)
-{
-    QSet<QString> enUso;
-    enUso.reserve(qsizetype(elementos.size()));
-    for (const Elemento& elemento : elementos) {
-        if (elemento.entrada)
-            enUso.insert(elemento.entrada->identificador);
-        if (elemento.grupoDeEntradas)
-            enUso.insert(elemento.grupoDeEntradas->identificador);
-    }
-    return enUso;
-}
-
-QString BaseDeDatos::identificadorLibre(QSet<QString>& enUso, const std::function<QString()>& sorteo)
-{
-    QString identificador = sorteo();
-    while (enUso.contains(identificador))
-        identificador = sorteo();
-    enUso.insert(identificador);
-    return identificador;
-}
-
-Entrada BaseDeDatos::nuevaEntrada(QSet<QString>& enUso, const QString& rutaDeDirectorioDeIconos,
-                                  const std::function<QString()>& sorteo)
-{
-    return Entrada(rutaDeDirectorioDeIconos, identificadorLibre(enUso, sorteo));
-}
-
-Entrada BaseDeDatos::nuevaEntrada(const QString& rutaDeDirectorioDeIconos, const std::function<QString()>& sorteo) const
-{
-    QString identificador = sorteo();
-    while (identificadorEnUso(_elementos, identificador))
-        identificador = sorteo();
-    return Entrada(rutaDeDirectorioDeIconos, identificador);
 }
 
 } // namespace arcavo

@@ -258,7 +258,8 @@ std::vector<VersionDeEntrada> historialUnido(const Entrada& ganadora, const Entr
 bool mismoElemento(const Elemento& a, const Elemento& b)
 {
     return a.identificador() == b.identificador() && a.creado() == b.creado() && a.modificado() == b.modificado()
-        && a.mismoContenido(b) && (!a.entrada || a.entrada->historial == b.entrada->historial);
+        && a.papelera == b.papelera && a.mismoContenido(b)
+        && (!a.entrada || a.entrada->historial == b.entrada->historial);
 }
 
 // The deletions of both copies once each, by element: the latest moment
@@ -292,6 +293,17 @@ qint64 momentoDeEliminacion(const std::unordered_map<QString, std::vector<std::p
                 momento = std::max(momento, suMomento);
     }
     return momento;
+}
+
+// Whether the element ends in the trash, and since when: the latest going
+// in stands unless a version was saved after it (an edit, or a restore on
+// the other machine), which takes it out. The texts are decided apart, so
+// an edit made while the other copy had it in the trash is never lost: it
+// is in the trash or back in the list.
+qint64 papeleraUnida(const Elemento* a, const Elemento* b, const Elemento& gana)
+{
+    const qint64 entro = std::max(a ? a->papelera : 0, b ? b->papelera : 0);
+    return entro != 0 && entro >= gana.modificado() ? entro : 0;
 }
 
 const Elemento* ganador(const Elemento* a, const Elemento* b)
@@ -354,11 +366,15 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
     Combinacion combinacion;
     combinacion.elementos.reserve(decisiones.size());
     // Counts what an element of the result is to the copy's own: new, changed.
+    // An entry the other copy moved to the trash is gone from the list, as
+    // a deleted one is; one it took out again is changed.
     const auto contar = [](ResumenDeCombinacion& resumen, const Elemento* propio, const Elemento& elemento) {
         const bool esEntrada = elemento.tipo() == ElementoInicialTipo::entrada;
         if (!propio)
             ++(esEntrada ? resumen.nuevas : resumen.gruposNuevos);
-        else if (!propio->mismoContenido(elemento))
+        else if (propio->papelera == 0 && elemento.papelera != 0)
+            ++resumen.eliminadas;
+        else if (!propio->mismoContenido(elemento) || (propio->papelera != 0) != (elemento.papelera != 0))
             ++(esEntrada ? resumen.modificadas : resumen.gruposModificados);
     };
     // A deleted group that stays for an entry of it is no longer deleted:
@@ -395,6 +411,7 @@ Combinacion combinar(const std::vector<Elemento>& nuestros, const std::vector<El
         }
         if (decision.otro && elemento.entrada && decision.otro->entrada)
             elemento.entrada->historial = historialUnido(*decision.ganador->entrada, *decision.otro->entrada);
+        elemento.papelera = papeleraUnida(decision.nuestro, decision.suyo, *decision.ganador);
         contar(combinacion.resumen, decision.nuestro, elemento);
         contar(combinacion.resumenDeSuyos, decision.suyo, elemento);
         // The second copy lacks something of the result unless each element

@@ -63,6 +63,8 @@ struct Combinacion {
 // - a deletion names an element by identifier and creation time; it wins
 //   over a version modified before it or at the same moment, and loses to
 //   one modified after it;
+// - an element is in the trash after the latest going in of either copy,
+//   unless a version saved after that moment (an edit, a restore) wins;
 // - a deleted group that a remaining entry belongs to stays, and its
 //   deletion is forgotten;
 // - the order of both lists is kept, and where they differ the older

@@ -80,8 +80,10 @@ Elemento Elemento::fromJson(const QString& rutaDeDirectorioDeIconos, const MapaJ
 
 void Elemento::_conservarOtros(const MapaJson& mapa)
 {
-    if (mapa.conservarOtros)
-        otrosMiembros = json::otrosMiembros(mapa.objeto, {"tipo", "entrada", "grupoDeEntradas"});
+    if (!mapa.conservarOtros)
+        return;
+    papelera = json::leerEnteroOpcional(mapa.objeto, "papelera");
+    otrosMiembros = json::otrosMiembros(mapa.objeto, {"tipo", "entrada", "grupoDeEntradas", "papelera"});
 }
 
 void Elemento::toJson(EscritorJson& escritor) const
@@ -98,6 +100,8 @@ void Elemento::toJson(EscritorJson& escritor) const
         grupoDeEntradas->toJson(escritor);
     else
         escritor.nulo();
+    if (papelera != 0)
+        escritor.miembroEntero(QLatin1StringView("papelera"), papelera);
     escritor.miembrosCrudos(otrosMiembros);
     escritor.cerrarObjeto();
 }
@@ -129,6 +133,7 @@ Elemento Elemento::copia() const
 {
     Elemento otro(_tipo);
     otro.otrosMiembros = otrosMiembros;
+    otro.papelera = papelera;
     if (entrada)
         otro.entrada = std::make_unique<Entrada>(entrada->copia());
     if (grupoDeEntradas)

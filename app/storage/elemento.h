@@ -53,6 +53,9 @@ public:
 
     std::unique_ptr<Entrada> entrada;
     std::unique_ptr<GrupoDeEntradas> grupoDeEntradas;
+    // When the element went to the trash (milliseconds since 1970, UTC); 0
+    // while it is not there. Only a reinforced vault keeps a trash.
+    qint64 papelera = 0;
     // Members of a later version (reinforced vaults), written back unchanged.
     QByteArray otrosMiembros;
 

@@ -32,7 +32,24 @@ qint64 momentoDeSuEliminacion(const EliminadosPorIdentificador& eliminados, cons
     return momento;
 }
 
-void marcar(const Elemento* previo, Elemento& elemento, const EliminadosPorIdentificador& eliminados, qint64 ahora)
+// The trash as a change of its own: going in is stamped as a deletion is,
+// after the element's last change; coming out makes the element newer than
+// its going in, or a merge with a copy that still has it there would put
+// it back. Neither is a change of the texts, so the history stays.
+void marcarPapelera(const Elemento* previo, Elemento& elemento, qint64 ahora)
+{
+    const qint64 antes = previo ? previo->papelera : 0;
+    if (elemento.papelera != 0 && antes != 0)
+        elemento.papelera = antes;
+    else if (elemento.papelera != 0)
+        elemento.papelera = std::max(ahora, elemento.modificado() + 1);
+    else if (antes != 0)
+        elemento.fijarMarcas(elemento.creado(),
+                             std::max({elemento.modificado(), previo->modificado() + 1, ahora, antes + 1}));
+}
+
+void marcarTextos(const Elemento* previo, Elemento& elemento, const EliminadosPorIdentificador& eliminados,
+                  qint64 ahora)
 {
     if (!previo) {
         // An element put back after its deletion (an undo) must be newer
@@ -60,6 +77,13 @@ void marcar(const Elemento* previo, Elemento& elemento, const EliminadosPorIdent
         }
         elemento.entrada->historial = std::move(historial);
     }
+}
+
+void marcar(const Elemento* previo, Elemento& elemento, const EliminadosPorIdentificador& eliminados, qint64 ahora)
+{
+    marcarTextos(previo, elemento, eliminados, ahora);
+    if (elemento.papelera != 0 || (previo && previo->papelera != 0))
+        marcarPapelera(previo, elemento, ahora);
 }
 
 // A deletion is stamped after the element's own last change, as an edit is:

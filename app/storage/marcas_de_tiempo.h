@@ -17,7 +17,9 @@ qint64 milisegundosDesde1970();
 // (unless it has one: an undone deletion) and modificado; a changed one
 // keeps creado, gets a later modificado and its previous version at the
 // front of its history, cut to maximoDeVersiones; an unchanged one keeps
-// the times and history it had. Times and history are the list's, whatever
+// the times and history it had. An element that goes to the trash gets the
+// moment it went in, later than its last change; one that comes out of it a
+// modificado later than that moment. Times and history are the list's, whatever
 // the change put there. An element that is gone is recorded in eliminados.
 // A new modificado is always later than the one it replaces, even when this
 // machine's clock is behind the one that wrote it.

@@ -1,5 +1,7 @@
 #include "transfer/entrada_transferida.h"
 
+#include "storage/papelera.h"
+
 #include <QHash>
 
 namespace arcavo {
@@ -14,7 +16,8 @@ std::vector<EntradaTransferida> entradasParaExportar(const std::vector<Elemento>
     std::vector<EntradaTransferida> entradas;
     entradas.reserve(elementos.size());
     for (const Elemento& elemento : elementos) {
-        if (!elemento.entrada)
+        // What is in the trash is on its way out: not exported.
+        if (!elemento.entrada || enPapelera(elemento))
             continue;
         const Entrada& entrada = *elemento.entrada;
         entradas.push_back({tituloDeGrupo.value(entrada.grupo, entrada.grupo), entrada.titulo, entrada.nombreDeUsuario,

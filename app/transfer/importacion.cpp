@@ -1,6 +1,10 @@
 #include "transfer/importacion.h"
 
+#include "storage/papelera.h"
+
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 
 namespace arcavo {
 
@@ -16,6 +20,15 @@ ResumenDeImportacion agregarImportadas(std::vector<Elemento>& elementos,
         if (elemento.grupoDeEntradas && !grupoPorCamino.contains(elemento.grupoDeEntradas->titulo))
             grupoPorCamino.insert(elemento.grupoDeEntradas->titulo, elemento.grupoDeEntradas->identificador);
 
+    // The texts of every entry the list holds now (the trash's are on their
+    // way out), shared with the records rather than copied.
+    QSet<QStringList> presentes;
+    for (const Elemento& elemento : elementos)
+        if (elemento.entrada && !enPapelera(elemento)) {
+            const Entrada& e = *elemento.entrada;
+            presentes.insert({e.grupo, e.titulo, e.nombreDeUsuario, e.clave, e.correoElectronico, e.url, e.notas});
+        }
+
     elementos.reserve(elementos.size() + importadas.size());
     for (const EntradaTransferida& importada : importadas) {
         if (importada.grupo.isEmpty() || grupoPorCamino.contains(importada.grupo))
@@ -30,9 +43,14 @@ ResumenDeImportacion agregarImportadas(std::vector<Elemento>& elementos,
     }
 
     for (const EntradaTransferida& importada : importadas) {
+        const QString grupo = importada.grupo.isEmpty() ? QString() : grupoPorCamino.value(importada.grupo);
+        if (presentes.contains({grupo, importada.titulo, importada.nombreDeUsuario, importada.clave,
+                                importada.correoElectronico, importada.url, importada.notas})) {
+            ++resumen.yaEstaban;
+            continue;
+        }
         Entrada entrada = BaseDeDatos::nuevaEntrada(enUso, rutaDeDirectorioDeIconos, sorteo);
-        if (!importada.grupo.isEmpty())
-            entrada.grupo = grupoPorCamino.value(importada.grupo);
+        entrada.grupo = grupo;
         entrada.titulo = importada.titulo;
         entrada.nombreDeUsuario = importada.nombreDeUsuario;
         entrada.clave = importada.clave;
@@ -45,8 +63,12 @@ ResumenDeImportacion agregarImportadas(std::vector<Elemento>& elementos,
     return resumen;
 }
 
-QString mensajeDeEntradasImportadas(int entradas)
+QString mensajeDeEntradasImportadas(int entradas, int yaEstaban)
 {
+    if (yaEstaban > 0)
+        return (entradas == 1 ? QStringLiteral("1 entrada importada")
+                              : QStringLiteral("%1 entradas importadas").arg(entradas))
+            + (yaEstaban == 1 ? QStringLiteral(", 1 ya estaba") : QStringLiteral(", %1 ya estaban").arg(yaEstaban));
     if (entradas == 1)
         return QStringLiteral("Se importó 1 entrada");
     return QStringLiteral("Se importaron %1 entradas").arg(entradas);

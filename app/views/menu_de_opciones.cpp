@@ -16,6 +16,7 @@
 #include "views/puente_del_navegador.h"
 #endif
 #include "views/opcion_de_menu_contextual.h"
+#include "views/vista_de_papelera.h"
 
 #include <QEventLoop>
 #include <QFileDialog>
@@ -37,6 +38,8 @@ enum Opcion {
     opcionNavegadoresConectados,
     opcionPreferencias
 };
+// The trash's own row, apart from the others.
+constexpr int opcionPapelera = 100;
 
 const QString filtroCsv = QStringLiteral("CSV (*.csv)");
 const QString filtroJson = QStringLiteral("JSON (*.json)");
@@ -127,6 +130,9 @@ void MenuDeOpciones::abrirMenu()
         {opcionImportar, 48, filaDeOpcion(material::Icon::FileDownload, QStringLiteral("Importar…"))},
         {opcionExportar, 48, filaDeOpcion(material::Icon::FileUpload, QStringLiteral("Exportar…"))},
         {opcionCombinar, 48, filaDeOpcion(material::Icon::MergeType, QStringLiteral("Combinar con otra copia…"))}};
+    // Only a reinforced vault keeps a trash; the original format deletes at once.
+    if (_estado.reforzada())
+        filas.append({opcionPapelera, 48, filaDeOpcion(material::Icon::Delete, QStringLiteral("Papelera"))});
     // A reinforced vault has nothing left to reinforce.
     if (!_estado.reforzada())
         filas.append(
@@ -157,6 +163,7 @@ void MenuDeOpciones::abrirMenu()
 #endif
             break;
         case opcionPreferencias: HojaDePreferencias::abrir(yo); break;
+        case opcionPapelera: VistaDePapelera::abrir(yo->_estado, yo); break;
         }
     })->setAccessibleName(accessibleName());
 }
@@ -186,7 +193,9 @@ void MenuDeOpciones::importar()
     const Resultado<ResumenDeImportacion> resultado = _estado.importarArchivo(ruta);
     if (!yo)
         return;
-    avisar(resultado.correcto() ? mensajeDeEntradasImportadas(resultado.resumen().entradas) : resultado.mensaje(),
+    avisar(resultado.correcto()
+               ? mensajeDeEntradasImportadas(resultado.resumen().entradas, resultado.resumen().yaEstaban)
+               : resultado.mensaje(),
            !resultado.correcto());
 }
 

@@ -4,7 +4,8 @@
 // while the open vault is not reinforced, and "Cambiar contraseña
 // maestra…", each opening its sheet; "Combinar con otra copia…", which
 // merges a copy of the vault the user picks, asking for that copy's password
-// when the vault's does not open it; "Preferencias", this machine's settings.
+// when the vault's does not open it; "Papelera", which opens the trash;
+// "Preferencias", this machine's settings.
 #pragma once
 
 #include "transfer/exportacion.h"

@@ -5,6 +5,7 @@
 #include "state/busqueda.h"
 #include "state/estado_general.h"
 #include "storage/elemento.h"
+#include "storage/papelera.h"
 #include "views/acciones_de_entrada.h"
 #include "views/estilos.h"
 #include "views/material/theme.h"
@@ -71,8 +72,7 @@ ModeloDeElementos::ModeloDeElementos(EstadoGeneral& estado, QObject* padre) : QA
     _identificadoresDeLaBoveda.reserve(elementos.size());
     for (const Elemento& elemento : elementos)
         _identificadoresDeLaBoveda.push_back(elemento.identificador());
-    _posiciones.resize(elementos.size());
-    std::iota(_posiciones.begin(), _posiciones.end(), 0);
+    _posiciones = posicionesFueraDePapelera(elementos);
     // Site icons turned on or off: every row's icon is another now.
     connect(&PreferenciasEnUso::instancia(), &PreferenciasEnUso::cambiadas, this, [this] {
         if (rowCount() > 0)
@@ -193,8 +193,7 @@ void ModeloDeElementos::actualizar()
     const auto& elementos = _estado.baseDeDatosActual().elementos();
     std::vector<int> posiciones;
     if (_consulta.isEmpty()) {
-        posiciones.resize(elementos.size());
-        std::iota(posiciones.begin(), posiciones.end(), 0);
+        posiciones = posicionesFueraDePapelera(elementos);
     } else {
         posiciones = _estado.buscar(_consulta);
     }

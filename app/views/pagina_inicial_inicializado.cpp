@@ -1,6 +1,7 @@
 #include "views/pagina_inicial_inicializado.h"
 
 #include "state/estado_general.h"
+#include "storage/papelera.h"
 #include "views/aviso_de_cifrado.h"
 #include "views/detalles_de_entrada.h"
 #include "views/entrada_formulario.h"
@@ -174,7 +175,10 @@ void PaginaInicialInicializado::construir()
 {
     if (!_estado.baseDeDatosActual().inicializada())
         return; // locked: the start page replaces this view
-    const bool hayElementos = !_estado.baseDeDatosActual().elementos().empty();
+    // Entries in the trash are not shown: a vault with only those is empty here.
+    const auto& elementos = _estado.baseDeDatosActual().elementos();
+    const bool hayElementos = std::any_of(elementos.begin(), elementos.end(),
+                                          [](const Elemento& elemento) { return !enPapelera(elemento); });
     const bool esLista = qobject_cast<PaginaInicialConElementos*>(_cuerpo) != nullptr;
     if (_cuerpo && hayElementos == esLista)
         return; // the list follows the vault by itself

@@ -2,6 +2,7 @@
 // prints them.
 #include "cli/comandos.h"
 #include "state/busqueda.h"
+#include "storage/papelera.h"
 
 namespace arcavo::cli {
 
@@ -10,7 +11,7 @@ void buscar(Contexto& contexto)
     const QStringList palabras = palabrasDeConsulta(contexto.orden.posicionales.first());
     const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     for (std::size_t i = 0; i < elementos.size(); ++i)
-        if (coincide(elementos[i], palabras))
+        if (!enPapelera(elementos[i]) && coincide(elementos[i], palabras))
             anexarLineaDeListado(contexto.salida, i, elementos[i]);
 }
 

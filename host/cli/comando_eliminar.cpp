@@ -1,4 +1,5 @@
-// eliminar: removes one entry and saves the vault.
+// eliminar: moves one entry to the trash (reinforced vaults), or removes it
+// (--definitivo, and the original format), and saves the vault.
 #include "cli/comandos.h"
 #include "cli/consola.h"
 #include "cli/eleccion.h"
@@ -12,7 +13,9 @@ void eliminar(Contexto& contexto)
                                                  contexto.orden.posicionales.first())
                                       .identificador;
     EstadoGeneral& estado = contexto.estadoParaCambiar();
-    if (const auto error = estado.eliminarEntrada(identificador))
+    const bool definitivo = contexto.orden.bandera(QStringLiteral("definitivo"));
+    if (const auto error = definitivo ? estado.eliminarDefinitivamente(identificador)
+                                      : estado.eliminarEntrada(identificador))
         throw Fallo(*error);
     contexto.cambioGuardado = true;
 }

@@ -34,7 +34,7 @@ void importar(Contexto& contexto)
         throw Fallo(resultado.mensaje());
     contexto.cambioGuardado = true;
     const ResumenDeImportacion& resumen = resultado.resumen();
-    contexto.salida += aUtf8(mensajeDeEntradasImportadas(resumen.entradas) + QStringLiteral(" y ")
+    contexto.salida += aUtf8(mensajeDeEntradasImportadas(resumen.entradas, resumen.yaEstaban) + QStringLiteral(" y ")
                              + textoDeGrupos(resumen.grupos) + QStringLiteral(".\n"));
 }
 

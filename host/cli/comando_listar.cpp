@@ -1,7 +1,11 @@
-// listar: one line per element, tab-separated, in vault order.
+// listar: one line per element, tab-separated, in vault order; the trash's
+// entries only with --papelera.
 #include "cli/comandos.h"
 #include "cli/texto_visible.h"
+#include "storage/papelera.h"
 #include "storage/texto.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -27,9 +31,22 @@ void listar(Contexto& contexto)
 {
     const std::vector<Elemento>& elementos = contexto.estadoDesbloqueado().baseDeDatosActual().elementos();
     QByteArray& salida = contexto.salida;
+    if (contexto.orden.bandera(QStringLiteral("papelera"))) {
+        // Positions stay those of the whole list, as eliminar takes them.
+        for (int i : posicionesEnPapelera(elementos)) {
+            anexarLineaDeListado(salida, std::size_t(i), elementos[size_t(i)]);
+            salida.chop(1);
+            salida += '\t';
+            salida +=
+                QDateTime::fromMSecsSinceEpoch(elementos[size_t(i)].papelera).toString(Qt::ISODate).left(10).toUtf8();
+            salida += '\n';
+        }
+        return;
+    }
     salida.reserve(qsizetype(elementos.size()) * 64);
     for (std::size_t i = 0; i < elementos.size(); ++i)
-        anexarLineaDeListado(salida, i, elementos[i]);
+        if (!enPapelera(elementos[i]))
+            anexarLineaDeListado(salida, i, elementos[i]);
 }
 
 void anexarLineaDeListado(QByteArray& salida, std::size_t i, const Elemento& elemento)

@@ -18,7 +18,7 @@ actual: la misma que abre el programa de escritorio iniciado en ese directorio.
   importar       Agrega las entradas de una exportación de otro programa.
   exportar       Escribe todas las entradas en CSV o JSON, sin cifrar.
   buscar         Muestra, como listar, los elementos que coinciden con un texto.
-  eliminar       Elimina una entrada.
+  eliminar       Lleva una entrada a la papelera, o la elimina.
   combinar       Combina otra copia de la base de datos, o las copias en conflicto.
   reforzar       Vuelve a cifrar la base de datos con el cifrado reforzado.
   cambiar-clave  Cambia la contraseña maestra.
@@ -58,12 +58,17 @@ posterior tardan alrededor de medio segundo.
 No hace nada si ya hay una base de datos registrada o si ya existe el archivo.
 )";
 
-const char* const listar = R"(Uso: arcavo-cli listar
+const char* const listar = R"(Uso: arcavo-cli listar [--papelera]
 
 Muestra una línea por elemento, en el orden de la base de datos, con cuatro
 campos separados por tabuladores: posición (desde 1), identificador, tipo
 («entrada» o «grupoDeEntradas») y título. Los tabuladores y saltos de línea
-de un título se muestran como espacios.
+de un título se muestran como espacios. Las entradas de la papelera no se
+muestran.
+
+  --papelera  Muestra solo las entradas de la papelera, con un quinto campo:
+              la fecha en que entraron (AAAA-MM-DD, hora local). Pasados 30
+              días se eliminan definitivamente.
 )";
 
 const char* const mostrar = R"(Uso: arcavo-cli mostrar ID [--campo NOMBRE]
@@ -133,10 +138,13 @@ título de un grupo. No distingue mayúsculas ni acentos («nandu» encuentra
 «Banco Ñandú»).
 )";
 
-const char* const eliminar = R"(Uso: arcavo-cli eliminar ID
+const char* const eliminar = R"(Uso: arcavo-cli eliminar ID [--definitivo]
 
-Elimina la entrada ID (identificador o posición en «arcavo-cli listar») y
-guarda la base de datos.
+Lleva la entrada ID (identificador o posición en «arcavo-cli listar») a la
+papelera, donde queda 30 días, y guarda la base de datos. Con el cifrado
+original no hay papelera: la entrada se elimina en el acto.
+
+  --definitivo  Elimina la entrada definitivamente, esté o no en la papelera.
 )";
 
 const char* const combinar = R"(Uso: arcavo-cli combinar [ARCHIVO]

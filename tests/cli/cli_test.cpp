@@ -506,7 +506,7 @@ TEST_F(CliTest, HelpOnEveryCommand)
         {{"crear", "--help"}, "Uso: arcavo-cli crear [--original]\n"},
         {{"reforzar", "--nueva-clave", "--help"}, "Uso: arcavo-cli reforzar [--nueva-clave]\n"},
         {{"cambiar-clave", "-h"}, "Uso: arcavo-cli cambiar-clave\n"},
-        {{"listar", "-h"}, "Uso: arcavo-cli listar\n"},
+        {{"listar", "-h"}, "Uso: arcavo-cli listar [--papelera]\n"},
         {{"mostrar", "--help"}, "Uso: arcavo-cli mostrar ID"},
         {{"agregar", "--titulo", "x", "--help"}, "Uso: arcavo-cli agregar --titulo T"},
         {{"editar", "--help"}, "Uso: arcavo-cli editar ID"},

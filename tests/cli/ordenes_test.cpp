@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <QDate>
+
 using namespace arcavo;
 using namespace arcavo::cli;
 using namespace arcavo::pruebas;
@@ -160,19 +162,33 @@ TEST_F(OrdenesTest, BuscarMatchesAsTheHomeViewDoesInListarsFormat)
     }
 }
 
-TEST_F(OrdenesTest, EliminarRemovesOneEntryAndSaves)
+TEST_F(OrdenesTest, EliminarMovesToTheTrashAndDefinitivoRemoves)
 {
     ASSERT_EQ(ordenar({"crear"}, maestra + '\n' + maestra + '\n').codigo, 0);
-    for (const char* titulo : {"Uno", "Dos"})
-        ASSERT_EQ(ordenar({"agregar", "--titulo", titulo}, maestra + '\n').codigo, 0);
+    QStringList ids;
+    for (const char* titulo : {"Uno", "Dos"}) {
+        const Resultado agregada = ordenar({"agregar", "--titulo", titulo}, maestra + '\n');
+        ASSERT_EQ(agregada.codigo, 0);
+        ids << QString::fromUtf8(agregada.salida.trimmed());
+    }
+    const auto listar = [](const QStringList& argumentos) {
+        const Resultado lista = ordenar(argumentos, maestra + '\n');
+        EXPECT_EQ(lista.codigo, 0) << lista.error.toStdString();
+        return QString::fromUtf8(lista.salida);
+    };
 
     const Resultado eliminada = ordenar({"eliminar", "1"}, maestra + '\n');
     EXPECT_EQ(eliminada.codigo, 0) << eliminada.error.toStdString();
     EXPECT_EQ(eliminada.salida, "");
-    const Resultado lista = ordenar({"listar"}, maestra + '\n');
-    EXPECT_TRUE(lista.salida.startsWith("1\t")) << lista.salida.toStdString();
-    EXPECT_TRUE(lista.salida.endsWith("\tentrada\tDos\n")) << lista.salida.toStdString();
-    EXPECT_EQ(lista.salida.count('\n'), 1);
+    // Positions stay those of the whole list, as eliminar takes them.
+    EXPECT_EQ(listar({"listar"}), QStringLiteral("2\t%1\tentrada\tDos\n").arg(ids[1]));
+    const QString hoy = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(listar({"listar", "--papelera"}), QStringLiteral("1\t%1\tentrada\tUno\t%2\n").arg(ids[0], hoy));
+    EXPECT_EQ(listar({"buscar", "uno"}), QString());
+
+    ASSERT_EQ(ordenar({"eliminar", ids[0], "--definitivo"}, maestra + '\n').codigo, 0);
+    EXPECT_EQ(listar({"listar", "--papelera"}), QString());
+    EXPECT_EQ(listar({"listar"}), QStringLiteral("1\t%1\tentrada\tDos\n").arg(ids[1]));
 
     const QByteArray antes = archivo("datos/principal.arcbd");
     const Resultado falta = ordenar({"eliminar", "ZZZZZZ"}, maestra + '\n');

@@ -112,12 +112,35 @@ TEST_F(RelojesYCopiasTest, ADeletionOnAMachineBehindTheEditStaysDeleted)
         const QString id = agregar(titulo);
         cli({"editar", id, "--notas", "editada"}, caso.relojDeLaEdicion);
         const QString conLaEdicion = copiaDeAhora(id + QStringLiteral(".arcbd"));
-        cli({"eliminar", id}, caso.relojDeLaEliminacion);
+        cli({"eliminar", id, "--definitivo"}, caso.relojDeLaEliminacion);
         ASSERT_FALSE(listado().contains(titulo.toUtf8()));
 
         cli({"combinar", conLaEdicion});
         EXPECT_FALSE(listado().contains(titulo.toUtf8()));
     }
+}
+
+// An entry deleted stays in the trash 30 days; the first open after that
+// deletes it for good, and a copy from before it went in does not bring it
+// back. The clock of each command is moved as days pass.
+TEST_F(RelojesYCopiasTest, TheTrashKeepsAnEntryThirtyDaysThenItIsGoneForGood)
+{
+    const QString id = agregar(QStringLiteral("Banco"));
+    agregar(QStringLiteral("Correo"));
+    const QString conBanco = copiaDeAhora(QStringLiteral("con-banco.arcbd"));
+    cli({"eliminar", id});
+    EXPECT_FALSE(listado().contains("Banco"));
+    EXPECT_TRUE(cli({"listar", "--papelera"}).salida.contains("\tBanco\t"));
+
+    EXPECT_TRUE(cli({"listar", "--papelera"}, "+29d").salida.contains("\tBanco\t"));
+    EXPECT_EQ(cli({"listar", "--papelera"}, "+31d").salida, QByteArray());
+    // Gone from the file, not only from what that command showed.
+    EXPECT_EQ(cli({"listar", "--papelera"}).salida, QByteArray());
+    EXPECT_TRUE(listado().contains("Correo"));
+
+    cli({"combinar", conBanco});
+    EXPECT_FALSE(listado().contains("Banco"));
+    EXPECT_EQ(cli({"listar", "--papelera"}).salida, QByteArray());
 }
 
 // A save on a machine whose clock is 200 days ahead keeps the deletions of
@@ -126,7 +149,7 @@ TEST_F(RelojesYCopiasTest, ASaveOnAMachineFarAheadKeepsRecentDeletions)
 {
     const QString id = agregar(QStringLiteral("Banco"));
     const QString conBanco = copiaDeAhora(QStringLiteral("con-banco.arcbd"));
-    cli({"eliminar", id});
+    cli({"eliminar", id, "--definitivo"});
     agregar(QStringLiteral("Correo"), "+200d");
 
     cli({"combinar", conBanco});

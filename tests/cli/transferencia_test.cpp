@@ -61,6 +61,13 @@ TEST_F(TransferenciaTest, ImportAddsAfterTheEntriesThereAndCountsWhatItAdded)
     EXPECT_EQ(identificadores.size(), 6);
     EXPECT_EQ(cli({"mostrar", "6", "--campo", "clave"}).salida, "1234");
     EXPECT_EQ(cli({"mostrar", "5", "--campo", "notas"}).salida, "Primera línea\nSegunda línea\r\n\tcon tabulador");
+
+    // The same file again adds nothing, the nested folders included.
+    const QByteArray antes = cli({"listar"}).salida;
+    const SalidaDeCli otraVez = cli({"importar", fixture("keepass_anidado.xml")});
+    ASSERT_EQ(otraVez.codigo, 0) << otraVez.error.toStdString();
+    EXPECT_EQ(otraVez.salida, "0 entradas importadas, 3 ya estaban y 0 grupos.\n");
+    EXPECT_EQ(cli({"listar"}).salida, antes);
 }
 
 TEST_F(TransferenciaTest, ExportedCsvImportsBackIntoAnEmptyVaultWithTheSameEntries)

@@ -373,10 +373,11 @@ QStringList titulosEnDisco()
 
 } // namespace
 
+// The original format has no trash: a deletion removes the entry at once.
 TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
 {
     EstadoGeneral estado;
-    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"), false), std::nullopt);
     for (const char* titulo : {"uno", "dos", "tres"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo), QStringLiteral("c"))),
                   std::nullopt);
@@ -410,7 +411,7 @@ TEST_F(EstadoGeneralTest, DeletingAndRestoringAnEntrySavesEachStep)
 TEST_F(EstadoGeneralTest, FailedDeleteOrRestoreKeepsTheVault)
 {
     EstadoGeneral estado;
-    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"), false), std::nullopt);
     for (const char* titulo : {"uno", "dos"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
     const Entrada primera = estado.baseDeDatosActual().elementos()[0].entrada->copia();
@@ -461,7 +462,7 @@ namespace {
 // the index of the last change is being built.
 void comprobarQueLaBusquedaSigueLosCambios(EstadoGeneral& estado)
 {
-    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga")), std::nullopt);
+    ASSERT_EQ(estado.crearBaseDeDatosPrincipal(QStringLiteral("una clave larga"), false), std::nullopt);
     for (const char* titulo : {"Uno", "Dos", "Tres"})
         ASSERT_EQ(estado.guardarEntrada(entradaNueva(estado, QString::fromUtf8(titulo))), std::nullopt);
     const auto buscar = [&](const char* consulta) { return estado.buscar(QString::fromUtf8(consulta)); };

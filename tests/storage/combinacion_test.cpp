@@ -54,6 +54,12 @@ Elemento grupo(const char* identificador, qint64 creado, qint64 modificado, cons
     return elemento;
 }
 
+Elemento enLaPapelera(Elemento elemento, qint64 desde)
+{
+    elemento.papelera = desde;
+    return elemento;
+}
+
 template <typename... Elementos>
 Copia copia(std::vector<Eliminado> eliminados, Elementos... elementos)
 {
@@ -109,6 +115,8 @@ QStringList describir(const Combinacion& c, const QSet<QString>& conocidos)
         if (elemento.entrada)
             for (const VersionDeEntrada& v : elemento.entrada->historial)
                 linea += QStringLiteral(" <") + v.titulo + QLatin1Char('@') + QString::number(v.modificado);
+        if (elemento.papelera != 0)
+            linea += QStringLiteral(" [papelera@") + QString::number(elemento.papelera) + QLatin1Char(']');
         lineas << linea;
     }
     return lineas;
@@ -222,6 +230,33 @@ const Caso casos[] = {
      [] { return copia({}, grupo("GGGGGG", 1, 5, "Finanzas"), grupo("HHHHHH", 2, 2, "Viajes")); },
      {"GGGGGG Finanzas@5", "HHHHHH Viajes@2"},
      {0, 0, 0, 1, 1, 0}},
+    {"in the trash here, edited there before it went in: in the trash with the edit",
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 30)); },
+     [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco nuevo", {version("Banco", 10)})); },
+     {"AAAAAA Banco nuevo@20 <Banco@10 [papelera@30]"},
+     {0, 1, 0}},
+    {"in the trash here, edited there after it went in: back in the list with the edit",
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 30)); },
+     [] { return copia({}, entrada("AAAAAA", 1, 40, "Banco nuevo", {version("Banco", 10)})); },
+     {"AAAAAA Banco nuevo@40 <Banco@10"},
+     {0, 1, 0}},
+    {"in the trash here, restored there afterwards: back in the list",
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 30)); },
+     [] { return copia({}, entrada("AAAAAA", 1, 31, "Banco")); },
+     {"AAAAAA Banco@31"},
+     {0, 1, 0}},
+    {"in the trash on both: the later going in stands",
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 30)); },
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 35)); },
+     {"AAAAAA Banco@10 [papelera@35]"},
+     {0, 0, 0}},
+    {"in the trash here, deleted for good there: gone",
+     [] { return copia({}, enLaPapelera(entrada("AAAAAA", 1, 10, "Banco"), 30), entrada("BBBBBB", 2, 2, "B")); },
+     [] {
+         return copia({{"AAAAAA", 40, 1}}, entrada("BBBBBB", 2, 2, "B"));
+     },
+     {"BBBBBB B@2"},
+     {0, 0, 1}},
     {"the same edit on both machines adds no history",
      [] { return copia({}, entrada("AAAAAA", 1, 20, "Banco B", {version("Banco", 1)})); },
      [] { return copia({}, entrada("AAAAAA", 1, 25, "Banco B", {version("Banco", 1)})); },

@@ -354,7 +354,8 @@ TEST_F(AccesibilidadTest, MenusAreMenusOfNamedItemsThatTheFocusFollows)
              QTest::keyClick(paginaDeInicio(*ventana)->menuDeOpciones(), Qt::Key_Space);
          },
          "Más opciones",
-         {"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…", "Preferencias"}},
+         {"Importar…", "Exportar…", "Combinar con otra copia…", "Papelera", "Cambiar contraseña maestra…",
+          "Preferencias"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -31,6 +31,7 @@
 #include "views/pagina_inicial_inicializado.h"
 #include "views/pagina_inicial_inicializar.h"
 #include "views/pagina_inicial_primer_uso.h"
+#include "views/vista_de_papelera.h"
 
 #include "icons/sitio_web.h"
 
@@ -535,6 +536,25 @@ void hojaDePreferencias()
         qputenv("XDG_CONFIG_HOME", anterior);
 }
 
+// The trash, with two entries deleted, in the default window and a large one.
+void papelera()
+{
+    Escena escena;
+    auto ventana = ventanaAbierta(bovedaDeEjemplo, true);
+    auto* inicio = vista<PaginaInicialInicializado>(*ventana);
+    exigir(inicio != nullptr);
+    EstadoGeneral& estado = ventana->estadoGeneral();
+    for (const char* identificador : {"BbBbBb", "DdDdDd"})
+        exigir(!estado.eliminarEntrada(QString::fromUtf8(identificador)));
+    VistaDePapelera::abrir(estado, inicio);
+    exigir(esperarHojaAbierta(*ventana) != nullptr);
+    capturar(*ventana, "45_papelera");
+    ventana->resize(1200, 900);
+    capturar(*ventana, "46_ancha_papelera");
+    unico<VistaDePapelera>(ventana.get())->vaciar();
+    capturar(*ventana, "47_vaciar_papelera");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -563,6 +583,7 @@ int main(int argc, char** argv)
     combinacion();
     detalles();
     hojaDePreferencias();
+    papelera();
     std::printf("%d capturas en %s\n", guardadas, qPrintable(carpeta));
     return 0;
 }

@@ -111,6 +111,7 @@ TEST_F(MenuDeOpcionesTest, TopBarMenuOffersTheVaultOperations)
     EXPECT_EQ(aviso(), nullptr);
 }
 
+// A reinforced vault has nothing to reinforce, and has a trash.
 TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
 {
     abrir(elementoDeEntrada("AAAAAA", "Uno"), true);
@@ -118,8 +119,8 @@ TEST_F(MenuDeOpcionesTest, AReinforcedVaultIsNotOfferedReinforcing)
     material::PopupMenu* abierto = menuAbierto(*ventana);
     ASSERT_NE(abierto, nullptr);
     EXPECT_EQ(textosDelMenu(abierto),
-              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Cambiar contraseña maestra…",
-                           "Preferencias"}));
+              (QStringList{"Importar…", "Exportar…", "Combinar con otra copia…", "Papelera",
+                           "Cambiar contraseña maestra…", "Preferencias"}));
 }
 
 TEST_F(MenuDeOpcionesTest, ImportFillsTheListAndTellsHowMany)
