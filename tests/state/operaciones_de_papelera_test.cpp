@@ -59,14 +59,15 @@ TEST_F(PapeleraDelEstadoTest, DeletingMovesToTheTrashAndUndoTakesItBack)
     EXPECT_EQ(estado.buscar(QString()), (std::vector<int>{0, 2}));
     EXPECT_EQ(estado.buscar(QStringLiteral("dos")), std::vector<int>{});
     // In the trash since this save, later than the entry's last change.
-    const Elemento& enLaPapelera = estado.baseDeDatosActual().elementos()[1];
-    EXPECT_GT(enLaPapelera.papelera, enLaPapelera.modificado());
+    // Read before the next change, which may replace the list.
+    const qint64 entro = estado.baseDeDatosActual().elementos()[1].papelera;
+    EXPECT_GT(entro, estado.baseDeDatosActual().elementos()[1].modificado());
 
     // A second deletion of it changes nothing; the notice's "Deshacer" takes
     // it out, newer than its going in.
     ASSERT_EQ(estado.eliminarEntrada(dos.identificador), std::nullopt);
     EXPECT_EQ(cambios.count(), 1);
-    const qint64 entro = enLaPapelera.papelera;
+    EXPECT_EQ(estado.baseDeDatosActual().elementos()[1].papelera, entro);
     ASSERT_EQ(estado.restaurarEntrada(dos, 1), std::nullopt);
     EXPECT_EQ(enDisco(), (QStringList{"Uno", "Dos", "Tres"}));
     EXPECT_GT(estado.baseDeDatosActual().elementos()[1].modificado(), entro);
